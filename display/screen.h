@@ -1,0 +1,19 @@
+// The lowest layer of drawing: video mode, single pixels, horizontal runs and
+// the palette. Everything is drawn straight to the visible frame.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int16_t SCREEN_W = 320;
+constexpr std::int16_t SCREEN_H = 200;
+
+void setGraphicsMode();
+void setTextMode();
+// Pixels outside the screen are dropped.
+void putPixel(std::int16_t x, std::int16_t y, std::uint8_t colour);
+void hLine(std::int16_t x, std::int16_t y, std::int16_t length, std::uint8_t colour);
+void setDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// Entries 0 to 254 black, then every pixel 0.
+void clearScreen();
+// Entry 0 black, 1 to 7 white, the rest black.
+void setMessagePalette();

@@ -1,0 +1,230 @@
+#include "platform/headless/headless.h"
+
+#include "platform/common.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+struct ScheduledKey {
+    std::uint64_t ms;
+    platform::KeyWord word;
+};
+
+struct Shot {
+    std::uint64_t ms;
+    std::string path;
+};
+
+struct Machine {
+    std::uint8_t frame[platform::FRAME_BYTES]{};
+    std::uint8_t palette[768]{};
+    std::uint8_t shownFrame[platform::FRAME_BYTES]{};
+    std::uint8_t shownPalette[768]{};
+    std::uint64_t clock = 0;
+    std::uint64_t lastPresent = 0;
+    bool everPresented = false;
+    std::uint64_t presentCount = 0;
+    std::uint64_t pacedCount = 0;
+    bool open = false;
+    platform::detail::KeyBuffer keys;
+    std::vector<ScheduledKey> scheduled;  // sorted by time, stable
+    std::vector<Shot> shots;              // sorted by time, stable
+    std::vector<headless::PaletteWrite> paletteLog;
+    std::vector<headless::Tone> tones;
+    std::uint64_t limit = 0;  // 0: none
+    std::function<void()> keyHook;
+    std::function<void(int)> exitHook;
+};
+
+Machine& m() {
+    static Machine* machine = new Machine;  // never destroyed: usable during exit
+    return *machine;
+}
+
+void takeDueShots(std::uint64_t upTo) {
+    Machine& s = m();
+    while (!s.shots.empty() && s.shots.front().ms <= upTo) {
+        Shot shot = std::move(s.shots.front());
+        s.shots.erase(s.shots.begin());
+        if (!headless::writePng(shot.path))
+            std::fprintf(stderr, "tarvolk-sim: cannot write %s\n", shot.path.c_str());
+    }
+}
+
+void checkLimit() {
+    Machine& s = m();
+    if (s.limit != 0 && s.clock >= s.limit) {
+        s.clock = s.limit;
+        takeDueShots(s.limit);
+        platform::exitImmediate(124);
+    }
+}
+
+void present() {
+    Machine& s = m();
+    bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
+                   std::memcmp(s.palette, s.shownPalette, sizeof s.palette) != 0;
+    if (!changed || !s.open) return;
+    if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return;
+    std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
+    std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
+    s.lastPresent = s.clock;
+    s.everPresented = true;
+    ++s.presentCount;
+}
+
+// What every platform call does first: deliver due keys, take due shots,
+// honour the limit, act on a break.
+void enter() {
+    Machine& s = m();
+    takeDueShots(s.clock);
+    checkLimit();
+    while (!s.scheduled.empty() && s.scheduled.front().ms <= s.clock) {
+        s.keys.push(s.scheduled.front().word);
+        s.scheduled.erase(s.scheduled.begin());
+    }
+    platform::detail::serviceBreak();
+}
+
+void advance(std::uint64_t ms) {
+    Machine& s = m();
+    std::uint64_t end = s.clock + ms;
+    if (s.limit != 0 && end >= s.limit) {
+        s.clock = s.limit;
+        checkLimit();
+    }
+    takeDueShots(end);
+    s.clock = end;
+}
+
+}  // namespace
+
+namespace headless {
+
+void reset() {
+    Machine& s = m();
+    s.~Machine();
+    new (&s) Machine;
+}
+
+bool pushKey(platform::KeyWord word) { return m().keys.push(word); }
+
+void pushKeyAt(std::uint64_t ms, platform::KeyWord word) {
+    auto& v = m().scheduled;
+    auto at = std::upper_bound(v.begin(), v.end(), ms,
+                               [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
+    v.insert(at, ScheduledKey{ms, word});
+}
+
+void raiseBreak() { platform::detail::requestBreak(); }
+
+std::uint64_t now() { return m().clock; }
+const std::uint8_t* frame() { return m().frame; }
+const std::uint8_t* palette() { return m().palette; }
+const std::vector<PaletteWrite>& paletteLog() { return m().paletteLog; }
+void clearPaletteLog() { m().paletteLog.clear(); }
+const std::vector<Tone>& tones() { return m().tones; }
+std::uint64_t presentations() { return m().presentCount; }
+std::uint64_t pacedSteps() { return m().pacedCount; }
+bool graphicsOpen() { return m().open; }
+std::size_t keysWaiting() { return m().keys.size(); }
+
+bool writePng(const std::string& path) {
+    return platform::detail::writeIndexedPng(path.c_str(), m().frame, platform::FRAME_W,
+                                             platform::FRAME_H, m().palette);
+}
+
+void scheduleShot(std::uint64_t ms, const std::string& path) {
+    auto& v = m().shots;
+    auto at = std::upper_bound(v.begin(), v.end(), ms,
+                               [](std::uint64_t t, const Shot& s) { return t < s.ms; });
+    v.insert(at, Shot{ms, path});
+}
+
+void setLimit(std::uint64_t ms) { m().limit = ms; }
+void setKeyHook(std::function<void()> hook) { m().keyHook = std::move(hook); }
+void setExitHook(std::function<void(int)> hook) { m().exitHook = std::move(hook); }
+
+}  // namespace headless
+
+namespace platform {
+
+void openGraphics() {
+    enter();
+    m().open = true;
+}
+
+void closeGraphics() {
+    enter();
+    m().open = false;
+}
+
+std::uint8_t* frame() { return m().frame; }
+
+void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    Machine& s = m();
+    std::uint8_t* e = s.palette + 3 * index;
+    e[0] = red & 63;
+    e[1] = green & 63;
+    e[2] = blue & 63;
+    s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
+}
+
+bool keyWaiting() {
+    enter();
+    Machine& s = m();
+    if (s.keyHook) s.keyHook();
+    present();
+    return !s.keys.empty();
+}
+
+KeyWord takeKey() {
+    enter();
+    return m().keys.pop();
+}
+
+void sleepMs(int ms) {
+    enter();
+    present();
+    if (ms > 0) advance(static_cast<std::uint64_t>(ms));
+}
+
+std::uint64_t monotonicMs() { return m().clock; }
+
+std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void pacedStep() {
+    enter();
+    ++m().pacedCount;
+    present();
+    advance(headless::PACED_STEP_MS);
+}
+
+void tone(int hz) { m().tones.push_back({m().clock, hz}); }
+void silence() { m().tones.push_back({m().clock, 0}); }
+
+void exitNormal(int status) {
+    if (m().exitHook) {
+        auto hook = std::move(m().exitHook);
+        hook(status);
+    }
+    std::exit(status);
+}
+
+void exitImmediate(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (m().exitHook) {
+        auto hook = std::move(m().exitHook);
+        hook(status);
+    }
+    std::_Exit(status);
+}
+
+}  // namespace platform

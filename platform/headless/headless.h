@@ -1,0 +1,66 @@
+// The virtual machine behind the platform interface, for tests and tarvolk-sim.
+//
+// Time is virtual and starts at 0: a sleep or a paced step advances it at once
+// and nothing really waits. Keys can be pushed now or scheduled for a virtual
+// time; the frame, the palette and logs of what the game did can be read.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct PaletteWrite {
+    std::uint64_t ms;
+    std::uint8_t index, red, green, blue;  // as kept: six bits each
+};
+
+struct Tone {
+    std::uint64_t ms;
+    int hz;  // 0: silence
+};
+
+// Back to the state of a fresh process: black frame and palette, clock 0, no
+// keys, no logs, no hooks, display closed.
+void reset();
+
+// Puts a keystroke into the buffer now (dropped when the buffer is full).
+bool pushKey(platform::KeyWord word);
+// The keystroke enters the buffer at the first platform call at or after ms.
+void pushKeyAt(std::uint64_t ms, platform::KeyWord word);
+// Raises a break request, as Ctrl-C would.
+void raiseBreak();
+
+std::uint64_t now();
+const std::uint8_t* frame();
+// 768 bytes, six-bit components.
+const std::uint8_t* palette();
+const std::vector<PaletteWrite>& paletteLog();
+void clearPaletteLog();
+const std::vector<Tone>& tones();
+std::uint64_t presentations();
+std::uint64_t pacedSteps();
+bool graphicsOpen();
+std::size_t keysWaiting();
+
+// The frame with the palette in force as an 8-bit indexed PNG.
+bool writePng(const std::string& path);
+
+// FILE gets the screen as it stood at virtual time ms.
+void scheduleShot(std::uint64_t ms, const std::string& path);
+// At virtual time ms the run ends with status 124 (after any shot due).
+void setLimit(std::uint64_t ms);
+// Called at every key test before it looks at the buffer (the automatic player).
+void setKeyHook(std::function<void()> hook);
+// Called with the status just before the process ends by either exit.
+void setExitHook(std::function<void(int)> hook);
+
+// Virtual milliseconds per paced step and between presentations.
+constexpr int PACED_STEP_MS = 8;
+constexpr int REFRESH_MS = 16;
+
+}  // namespace headless

@@ -1,0 +1,81 @@
+// The one interface between the game and the machine it runs on.
+//
+// Two backends implement it: platform/sdl (a real window, keyboard and speaker)
+// and platform/headless (a virtual machine for tests and the simulator). The
+// choice is made at link time; nothing here is virtual.
+//
+// A break request (Ctrl-C or Ctrl-Break in the window, SIGINT from the terminal)
+// is acted on at the next call of any function marked [break point] below, as
+// DOS acted on it at its next service call: the installed handler runs and,
+// when it returns 0, the program ends at once with status 0.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+constexpr int FRAME_W = 320;
+constexpr int FRAME_H = 200;
+constexpr int FRAME_BYTES = FRAME_W * FRAME_H;
+
+// --- Screen -----------------------------------------------------------------
+
+// The 320x200 graphics display (BIOS mode 13h). [break point]
+void openGraphics();
+// Gives the console back (BIOS mode 03h): the window closes. [break point]
+void closeGraphics();
+
+// The frame of colour indices, row-major, pixel (x, y) at x + 320 * y. The
+// pointer is valid and the same for the whole run; writes show at the next
+// presentation without being asked for.
+std::uint8_t* frame();
+
+// One palette entry; the low six bits of each component are kept, as a VGA
+// DAC does.
+void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// --- Keyboard (a BIOS-like buffer of 15 keystrokes) -------------------------
+
+// Scan code in the high byte, character in the low byte; 0000h is a real
+// keystroke (Ctrl-Break), so "no key" is told by keyWaiting alone.
+using KeyWord = std::uint16_t;
+
+// Is a keystroke waiting? Never blocks, never sleeps. [break point]
+bool keyWaiting();
+// Takes the next keystroke; 0 when none waits. [break point]
+KeyWord takeKey();
+
+// --- Time -------------------------------------------------------------------
+
+// Sleeps ms milliseconds (nothing for ms <= 0); presents when due. [break point]
+void sleepMs(int ms);
+// Monotonic milliseconds since an arbitrary start.
+std::uint64_t monotonicMs();
+// Calendar time in seconds, for the random seed.
+std::int64_t calendarSeconds();
+// One paced visible step of a fade: presents, then waits a short fixed time,
+// so that a fade of 66 steps lasts about half a second. [break point]
+void pacedStep();
+
+// --- Speaker ----------------------------------------------------------------
+
+// A square tone of hz hertz until silence(). Without an audio device: nothing.
+void tone(int hz);
+void silence();
+
+// --- Break ------------------------------------------------------------------
+
+// Returns 0 to end the program at once with status 0, as DOS's break handler.
+using BreakHandler = int (*)();
+// Switches break checking on and installs the handler.
+void installBreakHandler(BreakHandler handler);
+
+// --- Exit -------------------------------------------------------------------
+
+// Exit-time clean-up runs (std::exit).
+[[noreturn]] void exitNormal(int status);
+// Nothing runs (std::_Exit); stdout and stderr are flushed first, since the
+// game writes its last words to them just before.
+[[noreturn]] void exitImmediate(int status);
+
+}  // namespace platform
