@@ -1,0 +1,1 @@
+// Grid geometry and cell flags live in playfield.h; this unit anchors the library.

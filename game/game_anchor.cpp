@@ -1,0 +1,1 @@
+// The game object lives in game.h; this unit anchors the library.
