@@ -1,0 +1,245 @@
+#include "platform/sdl/sdl_keys.h"
+
+#include <array>
+
+namespace sdlwindow {
+
+namespace {
+
+constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> makeSetOne() {
+    std::array<std::uint8_t, SDL_NUM_SCANCODES> t{};
+    constexpr std::uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = letters[i];
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_1 + i] = static_cast<std::uint8_t>(0x02 + i);
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = static_cast<std::uint8_t>(0x3B + i);
+    t[SDL_SCANCODE_RETURN] = 0x1C;
+    t[SDL_SCANCODE_ESCAPE] = 0x01;
+    t[SDL_SCANCODE_BACKSPACE] = 0x0E;
+    t[SDL_SCANCODE_TAB] = 0x0F;
+    t[SDL_SCANCODE_SPACE] = 0x39;
+    t[SDL_SCANCODE_MINUS] = 0x0C;
+    t[SDL_SCANCODE_EQUALS] = 0x0D;
+    t[SDL_SCANCODE_LEFTBRACKET] = 0x1A;
+    t[SDL_SCANCODE_RIGHTBRACKET] = 0x1B;
+    t[SDL_SCANCODE_BACKSLASH] = 0x2B;
+    t[SDL_SCANCODE_NONUSHASH] = 0x2B;
+    t[SDL_SCANCODE_SEMICOLON] = 0x27;
+    t[SDL_SCANCODE_APOSTROPHE] = 0x28;
+    t[SDL_SCANCODE_GRAVE] = 0x29;
+    t[SDL_SCANCODE_COMMA] = 0x33;
+    t[SDL_SCANCODE_PERIOD] = 0x34;
+    t[SDL_SCANCODE_SLASH] = 0x35;
+    t[SDL_SCANCODE_CAPSLOCK] = 0x3A;
+    t[SDL_SCANCODE_F11] = 0x57;
+    t[SDL_SCANCODE_F12] = 0x58;
+    t[SDL_SCANCODE_PRINTSCREEN] = 0x37;
+    t[SDL_SCANCODE_SCROLLLOCK] = 0x46;
+    t[SDL_SCANCODE_PAUSE] = 0x45;
+    t[SDL_SCANCODE_INSERT] = 0x52;
+    t[SDL_SCANCODE_HOME] = 0x47;
+    t[SDL_SCANCODE_PAGEUP] = 0x49;
+    t[SDL_SCANCODE_DELETE] = 0x53;
+    t[SDL_SCANCODE_END] = 0x4F;
+    t[SDL_SCANCODE_PAGEDOWN] = 0x51;
+    t[SDL_SCANCODE_RIGHT] = 0x4D;
+    t[SDL_SCANCODE_LEFT] = 0x4B;
+    t[SDL_SCANCODE_DOWN] = 0x50;
+    t[SDL_SCANCODE_UP] = 0x48;
+    t[SDL_SCANCODE_NUMLOCKCLEAR] = 0x45;
+    t[SDL_SCANCODE_KP_DIVIDE] = 0x35;
+    t[SDL_SCANCODE_KP_MULTIPLY] = 0x37;
+    t[SDL_SCANCODE_KP_MINUS] = 0x4A;
+    t[SDL_SCANCODE_KP_PLUS] = 0x4E;
+    t[SDL_SCANCODE_KP_ENTER] = 0x1C;
+    t[SDL_SCANCODE_KP_1] = 0x4F;
+    t[SDL_SCANCODE_KP_2] = 0x50;
+    t[SDL_SCANCODE_KP_3] = 0x51;
+    t[SDL_SCANCODE_KP_4] = 0x4B;
+    t[SDL_SCANCODE_KP_5] = 0x4C;
+    t[SDL_SCANCODE_KP_6] = 0x4D;
+    t[SDL_SCANCODE_KP_7] = 0x47;
+    t[SDL_SCANCODE_KP_8] = 0x48;
+    t[SDL_SCANCODE_KP_9] = 0x49;
+    t[SDL_SCANCODE_KP_0] = 0x52;
+    t[SDL_SCANCODE_KP_PERIOD] = 0x53;
+    t[SDL_SCANCODE_NONUSBACKSLASH] = 0x56;
+    t[SDL_SCANCODE_APPLICATION] = 0x5D;
+    t[SDL_SCANCODE_INTERNATIONAL1] = 0x73;
+    t[SDL_SCANCODE_INTERNATIONAL3] = 0x7D;
+    t[SDL_SCANCODE_LCTRL] = 0x1D;
+    t[SDL_SCANCODE_LSHIFT] = 0x2A;
+    t[SDL_SCANCODE_LALT] = 0x38;
+    t[SDL_SCANCODE_LGUI] = 0x5B;
+    t[SDL_SCANCODE_RCTRL] = 0x1D;
+    t[SDL_SCANCODE_RSHIFT] = 0x36;
+    t[SDL_SCANCODE_RALT] = 0x38;
+    t[SDL_SCANCODE_RGUI] = 0x5C;
+    return t;
+}
+
+constexpr auto SET_ONE = makeSetOne();
+
+// Keys that change the state of others and make no keystroke of their own.
+bool isModifier(SDL_Scancode c) {
+    switch (c) {
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The character a keypad key types with Num Lock on (the operators always).
+int keypadCharacter(SDL_Scancode c, bool numLock) {
+    switch (c) {
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    default: break;
+    }
+    if (!numLock) return 0;
+    if (c >= SDL_SCANCODE_KP_1 && c <= SDL_SCANCODE_KP_9) return '1' + (c - SDL_SCANCODE_KP_1);
+    if (c == SDL_SCANCODE_KP_0) return '0';
+    if (c == SDL_SCANCODE_KP_PERIOD) return '.';
+    return 0;
+}
+
+bool isKeypad(SDL_Scancode c) {
+    return (c >= SDL_SCANCODE_KP_DIVIDE && c <= SDL_SCANCODE_KP_PERIOD && c != SDL_SCANCODE_KP_ENTER);
+}
+
+// First code point of a UTF-8 string; -1 for an empty or broken one.
+long firstCodePoint(const char* s) {
+    auto b = [&](int i) { return static_cast<unsigned char>(s[i]); };
+    if (b(0) == 0) return -1;
+    if (b(0) < 0x80) return b(0);
+    int extra = b(0) >= 0xF0 ? 3 : b(0) >= 0xE0 ? 2 : b(0) >= 0xC0 ? 1 : -1;
+    if (extra < 0) return -1;
+    long cp = b(0) & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (b(i) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+std::uint8_t setOneScanCode(SDL_Scancode code) {
+    if (code < 0 || code >= SDL_NUM_SCANCODES) return 0;
+    return SET_ONE[static_cast<std::size_t>(code)];
+}
+
+void KeyTranslator::emit(std::uint8_t scan, int character, bool breakRequest,
+                         std::vector<KeyOut>& out) {
+    // Outside ASCII, and keys the PC did not have, make no keystroke.
+    if (character < 0 || character > 0x7F) return;
+    auto word = static_cast<platform::KeyWord>((scan << 8) | character);
+    if (word == 0) return;  // 0000h belongs to Ctrl+Break alone
+    out.push_back({KeyOut::Word, word, breakRequest});
+}
+
+void KeyTranslator::flush(std::vector<KeyOut>& out) {
+    if (!pending_.active) return;
+    Pending p = pending_;
+    pending_ = Pending{};
+    emit(p.scan, p.fallback, p.breakRequest, out);
+}
+
+void KeyTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<KeyOut>& out) {
+    flush(out);
+    const SDL_Scancode code = key.keysym.scancode;
+    const SDL_Keycode sym = key.keysym.sym;
+    const unsigned mod = key.keysym.mod;
+    const bool repeat = key.repeat != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const bool leftAlt = (mod & KMOD_LALT) != 0;
+    const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+
+    if (code == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE) {
+        if (ctrl)
+            out.push_back({KeyOut::CtrlBreak, 0, true});
+        else if (!repeat)
+            out.push_back({KeyOut::Pause, 0, false});
+        return;
+    }
+    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+        if (!repeat) out.push_back({KeyOut::Fullscreen, 0, false});
+        return;
+    }
+    if (code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12) {
+        if (!repeat)
+            out.push_back({code == SDL_SCANCODE_F11 ? KeyOut::Fullscreen : KeyOut::Screenshot, 0, false});
+        return;
+    }
+    if (isModifier(code)) return;
+
+    Pending p;
+    p.active = true;
+    p.scan = setOneScanCode(code);
+    switch (code) {
+    case SDL_SCANCODE_ESCAPE: p.fallback = 0x1B; break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: p.fallback = 0x0D; break;
+    case SDL_SCANCODE_BACKSPACE: p.fallback = 0x08; break;
+    case SDL_SCANCODE_TAB: p.fallback = 0x09; break;
+    case SDL_SCANCODE_SPACE: p.fallback = 0x20; break;
+    default: {
+        // The letter of the user's layout; a layout without Latin letters
+        // (sym outside a..z) keeps the letter printed on a US key.
+        int letter = 0;
+        if (sym >= 'a' && sym <= 'z')
+            letter = static_cast<int>(sym);
+        else if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+            letter = 'a' + (code - SDL_SCANCODE_A);
+        if (ctrl && !leftAlt && !altGr) {
+            p.fallback = letter ? letter - 'a' + 1 : 0;
+            p.breakRequest = p.fallback == 3;
+        } else if (ctrl || (leftAlt && !altGr)) {
+            p.fallback = 0;
+        } else if (isKeypad(code)) {
+            p.fallback = keypadCharacter(code, (mod & KMOD_NUM) != 0);
+            p.textDecides = p.fallback != 0;
+        } else if (sym >= 0x20 && sym < 0x7F) {
+            int c = static_cast<int>(sym);
+            bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+            if (c >= 'a' && c <= 'z' && upper) c -= 'a' - 'A';
+            p.fallback = c;
+            p.textDecides = true;
+        } else if (sym >= 0x80 && !(sym & SDLK_SCANCODE_MASK)) {
+            p.fallback = -1;  // a character outside ASCII, unless text says otherwise
+            p.textDecides = true;
+        } else {
+            p.fallback = 0;  // function keys, arrows, Home ...
+        }
+    }
+    }
+    if (p.textDecides || code == SDL_SCANCODE_SPACE) {
+        pending_ = p;  // a text event may follow; Space's is swallowed
+    } else {
+        emit(p.scan, p.fallback, p.breakRequest, out);
+    }
+}
+
+void KeyTranslator::text(const char* utf8, std::vector<KeyOut>& out) {
+    // Text with no key waiting for it (an input method, a compose sequence) is
+    // dropped: it would be a keystroke without a key.
+    if (!pending_.active) return;
+    Pending p = pending_;
+    pending_ = Pending{};
+    if (!p.textDecides) {
+        emit(p.scan, p.fallback, p.breakRequest, out);
+        return;
+    }
+    long cp = firstCodePoint(utf8);
+    if (cp < 0x20 || cp >= 0x7F) return;  // outside printable ASCII: not buffered
+    emit(p.scan, static_cast<int>(cp), false, out);
+}
+
+}  // namespace sdlwindow

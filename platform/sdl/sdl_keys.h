@@ -1,0 +1,47 @@
+// From SDL keyboard events to BIOS key words: the scan code (PC set 1) of the
+// physical key in the high byte, the character of the user's layout in the low
+// byte. A key with a character waits for its text event, which SDL sends right
+// after the key event, so the layout (Shift, Caps Lock, AltGr) decides it.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace sdlwindow {
+
+// The PC set-1 make code of a physical key; 0 when the PC keyboard had none.
+std::uint8_t setOneScanCode(SDL_Scancode code);
+
+struct KeyOut {
+    enum Kind { Word, Pause, CtrlBreak, Fullscreen, Screenshot };
+    Kind kind;
+    platform::KeyWord word;
+    bool breakRequest;  // Ctrl+C
+};
+
+class KeyTranslator {
+public:
+    void keyDown(const SDL_KeyboardEvent& key, std::vector<KeyOut>& out);
+    void text(const char* utf8, std::vector<KeyOut>& out);
+    // No text came for the waiting key: it takes its character from the key
+    // code. Called when the event queue has been drained.
+    void flush(std::vector<KeyOut>& out);
+    void clear() { pending_ = Pending{}; }
+
+private:
+    struct Pending {
+        bool active = false;
+        std::uint8_t scan = 0;
+        int fallback = 0;          // character without text; -1: not buffered
+        bool textDecides = false;  // else a text event is swallowed
+        bool breakRequest = false;
+    };
+    void emit(std::uint8_t scan, int character, bool breakRequest, std::vector<KeyOut>& out);
+    Pending pending_;
+};
+
+}  // namespace sdlwindow

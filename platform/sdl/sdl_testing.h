@@ -1,0 +1,28 @@
+// Looks into the window backend, for its tests and benchmarks only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace sdlwindow::testing {
+
+// Presentations made since the program started.
+std::uint64_t presentCount();
+// The open window, or null.
+SDL_Window* window();
+// True when the frame is scaled on the CPU into the window surface.
+bool cpuPath();
+// Frozen by the Pause key or by lost focus.
+bool frozen();
+// Called each time a frozen platform call wakes up (null: none).
+void setFreezeHook(void (*hook)());
+// Presents the frame now, due or not, whole or by changed rows.
+void presentNow();
+// Keystrokes waiting in the buffer, without a platform call.
+std::size_t keysWaiting();
+// Empties the buffer and forgets a pause, a lost focus and a half-read key.
+void resetInput();
+
+}  // namespace sdlwindow::testing

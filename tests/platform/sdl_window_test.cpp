@@ -1,0 +1,319 @@
+#include "platform/platform.h"
+#include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_testing.h"
+#include "sdl_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::FRAME_BYTES;
+using platform::FRAME_H;
+using platform::FRAME_W;
+using sdlwindow::Viewport;
+using sdlwindow::testing::presentCount;
+
+namespace {
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::openGraphics();
+        win = sdlwindow::testing::window();
+        ASSERT_NE(win, nullptr);
+        SDL_SetWindowSize(win, 960, 720);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        sdlwindow::testing::resetInput();
+        sdlwindow::testing::setFreezeHook(nullptr);
+        std::memset(platform::frame(), 0, FRAME_BYTES);
+        platform::sleepMs(40);  // whatever was pending is shown
+    }
+    void TearDown() override { sdlwindow::testing::setFreezeHook(nullptr); }
+    SDL_Window* win = nullptr;
+};
+
+TEST_F(SdlWindow, OpensTitledAndScaledOnTheCpuWithoutADisplay) {
+    EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
+    EXPECT_TRUE(sdlwindow::testing::cpuPath());
+    // The frame pointer is the static one, valid before the window opened.
+    static std::uint8_t* const early = platform::frame();
+    EXPECT_EQ(early, platform::frame());
+}
+
+TEST_F(SdlWindow, PresentsOnlyWhenFrameOrPaletteChanged) {
+    const auto start = presentCount();
+    platform::sleepMs(40);
+    EXPECT_FALSE(platform::keyWaiting());
+    platform::pacedStep();
+    EXPECT_EQ(presentCount(), start) << "nothing changed";
+
+    platform::frame()[12345] = 9;
+    platform::sleepMs(40);
+    EXPECT_EQ(presentCount(), start + 1) << "a frame write shows within a sleep";
+
+    platform::setPaletteEntry(9, 10, 20, 30);
+    platform::sleepMs(40);
+    EXPECT_EQ(presentCount(), start + 2) << "a palette write shows within a sleep";
+
+    platform::setPaletteEntry(9, 10 + 64, 20, 30);  // the same six bits
+    platform::sleepMs(40);
+    EXPECT_EQ(presentCount(), start + 2) << "an unchanged palette entry is no change";
+}
+
+TEST_F(SdlWindow, PresentsAtMostOncePerRefresh) {
+    // Changes on every call: the presentations stay bounded by the time spent
+    // at 60 Hz (the dummy display's rate), however fast the calls come.
+    const auto start = presentCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3000; ++i) {
+        platform::frame()[i] ^= 1;
+        platform::keyWaiting();
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(presentCount() - start, static_cast<std::uint64_t>(ms / (1000.0 / 60)) + 1);
+    EXPECT_GE(presentCount() - start, 1u);
+}
+
+struct SizeCase {
+    int w, h;
+    Viewport view;
+};
+
+class SdlScaling : public SdlWindow, public ::testing::WithParamInterface<SizeCase> {};
+
+// Every window pixel: black outside the 4:3 picture, inside it the colour of
+// the nearest frame pixel.
+TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(sdlwindow::fitFourThree(c.w, c.h).w, c.view.w);
+    SDL_SetWindowSize(win, c.w, c.h);
+    for (int i = 0; i < 256; ++i)
+        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
+                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
+    std::uint8_t* f = platform::frame();
+    for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13) & 255);
+    platform::keyWaiting();  // takes the resize
+    sdlwindow::testing::presentNow();
+    // A change of one row afterwards is sent as well.
+    std::memset(f + 77 * FRAME_W, 255, FRAME_W);
+    sdlwindow::testing::presentNow();
+
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, c.w);
+    ASSERT_EQ(s->h, c.h);
+    ASSERT_EQ(s->format->BytesPerPixel, 4);
+    const Viewport v = sdlwindow::fitFourThree(s->w, s->h);
+    EXPECT_EQ(v.x, c.view.x);
+    EXPECT_EQ(v.y, c.view.y);
+    EXPECT_EQ(v.w, c.view.w);
+    EXPECT_EQ(v.h, c.view.h);
+    int wrong = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(row[x], s->format, &r, &g, &b);
+            int er = 0, eg = 0, eb = 0;
+            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
+                int sx = (x - v.x) * FRAME_W / v.w, sy = (y - v.y) * FRAME_H / v.h;
+                int idx = f[sy * FRAME_W + sx];
+                auto to8 = [](int c6) { return (c6 << 2) | (c6 >> 4); };
+                er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
+            }
+            if (r != er || g != eg || b != eb) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SdlScaling,
+    ::testing::Values(SizeCase{960, 720, {0, 0, 960, 720}}, SizeCase{1000, 720, {20, 0, 960, 720}},
+                      SizeCase{960, 900, {0, 90, 960, 720}}, SizeCase{321, 200, {27, 0, 266, 200}},
+                      SizeCase{1, 1, {0, 0, 0, 0}}, SizeCase{2, 1, {0, 0, 1, 1}},
+                      SizeCase{4, 3, {0, 0, 4, 3}}),
+    [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+
+TEST(FitFourThree, DegenerateAndHugeAreasStayInside) {
+    struct { int w, h; Viewport v; } cases[] = {
+        {0, 0, {}}, {-5, 100, {}}, {100, -5, {}}, {1, 1000, {0, 500, 1, 0}},
+        {2000000000, 2000000000, {0, 250000000, 2000000000, 1500000000}},
+    };
+    for (auto c : cases) {
+        Viewport v = sdlwindow::fitFourThree(c.w, c.h);
+        if (c.v.w == 0 || c.v.h == 0) {
+            EXPECT_TRUE(v.w == 0 || v.h == 0) << c.w << "x" << c.h;
+            continue;
+        }
+        EXPECT_EQ(v.x, c.v.x);
+        EXPECT_EQ(v.y, c.v.y);
+        EXPECT_EQ(v.w, c.v.w);
+        EXPECT_EQ(v.h, c.v.h);
+    }
+}
+
+// --- Pause and focus ----------------------------------------------------------
+
+struct FreezeSeen {
+    int wakes = 0;
+    std::string title;
+    std::uint64_t presents = 0;
+    bool frozen = false;
+};
+FreezeSeen seen;
+void (*afterFirstWake)() = nullptr;
+
+void watchFreeze() {
+    ++seen.wakes;
+    seen.title = SDL_GetWindowTitle(sdlwindow::testing::window());
+    seen.presents = presentCount();
+    seen.frozen = sdlwindow::testing::frozen();
+    if (seen.wakes == 1 && afterFirstWake) afterFirstWake();
+}
+
+TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
+    seen = {};
+    afterFirstWake = [] {
+        sdltest::pushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);  // not a keystroke
+        sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
+    };
+    sdlwindow::testing::setFreezeHook(watchFreeze);
+    const auto before = presentCount();
+    platform::frame()[0] = 5;  // drawn before the pause: shows only after it
+    sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    EXPECT_FALSE(platform::keyWaiting()) << "the key that ended the pause is dropped";
+    EXPECT_GE(seen.wakes, 1);
+    EXPECT_TRUE(seen.frozen);
+    EXPECT_EQ(seen.title, "Tarvolk - paused");
+    EXPECT_EQ(seen.presents, before);
+    EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
+    EXPECT_FALSE(sdlwindow::testing::frozen());
+
+    sdltest::pushKey(SDL_SCANCODE_Y, 'y', KMOD_NONE, "y");
+    ASSERT_TRUE(platform::keyWaiting());
+    EXPECT_EQ(platform::takeKey(), 0x1579);
+}
+
+TEST_F(SdlWindow, LostFocusFreezesUntilFocusReturns) {
+    seen = {};
+    afterFirstWake = [] { sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); };
+    sdlwindow::testing::setFreezeHook(watchFreeze);
+    sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    sdltest::pushKey(SDL_SCANCODE_A, 'a', KMOD_NONE, "a");  // came before focus left
+    platform::sleepMs(1);
+    EXPECT_GE(seen.wakes, 1);
+    EXPECT_EQ(seen.title, "Tarvolk - paused");
+    EXPECT_FALSE(sdlwindow::testing::frozen());
+    EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
+    EXPECT_EQ(sdlwindow::testing::keysWaiting(), 1u) << "focus is no key: nothing dropped";
+}
+
+TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
+    seen = {};
+    afterFirstWake = [] {
+        sdltest::pushKeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, true);  // held
+        sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+        sdltest::pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    };
+    sdlwindow::testing::setFreezeHook(watchFreeze);
+    sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    sdltest::pushKey(SDL_SCANCODE_SPACE, SDLK_SPACE);  // typed before the call: ends it at once
+    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_EQ(seen.wakes, 0);
+    sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_GE(seen.wakes, 1);
+    EXPECT_EQ(sdlwindow::testing::keysWaiting(), 0u);
+}
+
+// --- Screenshot ---------------------------------------------------------------
+
+class SdlScreenshot : public SdlWindow {
+protected:
+    void SetUp() override {
+        SdlWindow::SetUp();
+        char tmpl[] = "/tmp/tarvolk-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(dir);
+        SdlWindow::TearDown();
+    }
+    fs::path dir, old;
+};
+
+TEST_F(SdlScreenshot, F12WritesTheNextFreeNumberedPng) {
+    { std::FILE* f = std::fopen("tarvolk-0001.png", "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    platform::setPaletteEntry(3, 63, 0, 0);
+    platform::frame()[0] = 3;
+    sdltest::pushKey(SDL_SCANCODE_F12, SDLK_F12);
+    EXPECT_FALSE(platform::keyWaiting());
+    ASSERT_TRUE(fs::exists("tarvolk-0002.png"));
+    sdltest::pushKey(SDL_SCANCODE_F12, SDLK_F12);
+    platform::sleepMs(1);
+    ASSERT_TRUE(fs::exists("tarvolk-0003.png"));
+
+    // An indexed PNG of 320x200 whose palette holds the entry in force.
+    std::FILE* f = std::fopen("tarvolk-0002.png", "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes(4096, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[18]), 320 >> 8);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[19]), 320 & 255);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[23]), 200);
+    EXPECT_EQ(bytes[25], 3) << "colour type: palette";
+    auto plte = bytes.find("PLTE");
+    ASSERT_NE(plte, std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[plte + 4 + 9]), 255);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[plte + 4 + 10]), 0);
+}
+
+// --- Window sizes -------------------------------------------------------------
+
+TEST_F(SdlWindow, TinyAndMinimisedWindowsKeepWorking) {
+    for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {5, 1}, {1, 5}, {960, 720}}) {
+        SDL_SetWindowSize(win, w, h);
+        platform::frame()[w] ^= 0x55;
+        platform::setPaletteEntry(1, static_cast<std::uint8_t>(w & 63), 0, 0);
+        platform::sleepMs(20);
+        sdlwindow::testing::presentNow();
+    }
+    sdltest::pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    platform::frame()[7] ^= 1;
+    platform::sleepMs(20);
+    sdltest::pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    sdltest::pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    const auto before = presentCount();
+    platform::sleepMs(1);
+    EXPECT_GT(presentCount(), before) << "an exposed window is painted again";
+}
+
+TEST_F(SdlWindow, CloseAndReopen) {
+    platform::closeGraphics();
+    EXPECT_EQ(sdlwindow::testing::window(), nullptr);
+    EXPECT_FALSE(platform::keyWaiting());
+    platform::openGraphics();
+    ASSERT_NE(sdlwindow::testing::window(), nullptr);
+    win = sdlwindow::testing::window();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_EQ(w * 3, h * 4) << "opens at a 4:3 size";
+}
+
+}  // namespace
