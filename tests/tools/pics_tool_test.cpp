@@ -1,0 +1,227 @@
+// tarvolk-pics run as a player would run it.
+#include "display/picture.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+ToolRun runTool(const std::string& args) {
+    const std::string cmd = std::string("'") + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ToolRun r{-1, {}};
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class PicsToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("tarvolk-pics-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// 8-bit RGB, row-major.
+using Rgb8 = std::vector<unsigned char>;
+
+bool writeRgbPng(const fs::path& path, const Rgb8& rgb, int w, int h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(w);
+    img.height = static_cast<png_uint_32>(h);
+    img.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool readRgbPng(const fs::path& path, Rgb8& rgb, int& w, int& h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    rgb.assign(PNG_IMAGE_SIZE(img), 0);
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+// A smooth scene with a few hard edges, 320x200.
+Rgb8 testScene() {
+    Rgb8 rgb(320 * 200 * 3);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            unsigned char* p = &rgb[static_cast<std::size_t>((y * 320 + x) * 3)];
+            p[0] = static_cast<unsigned char>(x * 255 / 319);
+            p[1] = static_cast<unsigned char>(y * 255 / 199);
+            p[2] = static_cast<unsigned char>(128 + 100 * std::sin((x + y) / 30.0));
+            if ((x - 200) * (x - 200) + (y - 80) * (y - 80) < 900) p[0] = p[1] = p[2] = 250;
+        }
+    return rgb;
+}
+
+TEST_F(PicsToolTest, GenerateIsDeterministicAndPassesItsOwnCheck) {
+    const fs::path a = dir / "a.pic", b = dir / "b.pic";
+    ASSERT_EQ(runTool("generate " + q(a)).status, 0);
+    ASSERT_EQ(runTool("generate " + q(b)).status, 0);
+    const std::string first = slurp(a), second = slurp(b);
+    ASSERT_EQ(first.size() % PICTURE_BYTES, 0u);
+    EXPECT_GE(first.size() / PICTURE_BYTES, 27u);
+    EXPECT_TRUE(first == second) << "two runs of generate differ";
+    EXPECT_FALSE(fs::exists(dir / "a.pic.tmp"));
+    const ToolRun info = runTool("info " + q(a));
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find(std::to_string(first.size() / PICTURE_BYTES) + " pictures"), std::string::npos);
+}
+
+TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
+    const Rgb8 scene = testScene();
+    // The same scene at its size, and twice as large (shrunk back by averaging).
+    for (int factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        Rgb8 big(static_cast<std::size_t>(320 * factor * 200 * factor * 3));
+        for (int y = 0; y < 200 * factor; ++y)
+            for (int x = 0; x < 320 * factor; ++x)
+                for (int c = 0; c < 3; ++c)
+                    big[static_cast<std::size_t>((y * 320 * factor + x) * 3 + c)] =
+                        scene[static_cast<std::size_t>(((y / factor) * 320 + x / factor) * 3 + c)];
+        const fs::path src = dir / ("scene" + std::to_string(factor) + ".png");
+        ASSERT_TRUE(writeRgbPng(src, big, 320 * factor, 200 * factor));
+        const fs::path pic = dir / "own.pic", out = dir / ("out" + std::to_string(factor));
+        const ToolRun pack = runTool("pack --screens default " + q(pic) + " " + q(src));
+        ASSERT_EQ(pack.status, 0) << pack.output;
+        ASSERT_EQ(fs::file_size(pic), 4u * PICTURE_BYTES);
+        const ToolRun info = runTool("info " + q(pic));
+        EXPECT_EQ(info.status, 0) << info.output;
+        ASSERT_EQ(runTool("unpack " + q(pic) + " " + q(out)).status, 0);
+        Rgb8 back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(readRgbPng(out / "picture-03.png", back, w, h));
+        ASSERT_EQ(w, 320);
+        ASSERT_EQ(h, 200);
+        // Dithering moves single pixels; a block around them keeps the colour.
+        double sumError = 0;
+        int worstBlock = 0;
+        for (int by = 0; by < 200; by += 8)
+            for (int bx = 0; bx < 320; bx += 8)
+                for (int c = 0; c < 3; ++c) {
+                    int want = 0, got = 0;
+                    for (int y = by; y < by + 8; ++y)
+                        for (int x = bx; x < bx + 8; ++x) {
+                            const auto i = static_cast<std::size_t>((y * 320 + x) * 3 + c);
+                            want += scene[i];
+                            got += back[i];
+                            sumError += std::abs(int(scene[i]) - int(back[i]));
+                        }
+                    worstBlock = std::max(worstBlock, std::abs(want - got) / 64);
+                }
+        // 249 colours for a scene that sweeps the whole red-green plane: a few
+        // levels per pixel, far less over an 8x8 block.
+        EXPECT_LT(sumError / (320.0 * 200 * 3), 9.0);
+        EXPECT_LE(worstBlock, 14);
+        fs::remove(pic);
+    }
+}
+
+TEST_F(PicsToolTest, BadImagesAreRefusedAndLeaveNoFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: the file does not exist
+        const char* message;
+    };
+    // A PNG signature and a header chunk claiming the given size.
+    auto pngHeader = [](std::uint32_t w, std::uint32_t h) {
+        std::string s = "\x89PNG\r\n\x1a\n";
+        s += std::string("\0\0\0\x0dIHDR", 8);
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+        s += std::string("\x08\x02\0\0\0", 5);
+        s += std::string(4, '\0');
+        return s;
+    };
+    const Case cases[] = {
+        {"missing.png", "", "cannot read"},
+        {"broken.png", "this is not an image at all", "cannot read"},
+        {"huge.png", pngHeader(40000, 40000), "too large"},
+        {"wide.png", pngHeader(16385, 10), "too large"},
+        {"empty.png", pngHeader(0, 10), "no pixels"},
+    };
+    const fs::path good = dir / "good.png";
+    ASSERT_TRUE(writeRgbPng(good, testScene(), 320, 200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path img = dir / c.name;
+        if (!c.bytes.empty()) std::ofstream(img, std::ios::binary) << c.bytes;
+        const fs::path pic = dir / "out.pic";
+        // The bad image after a good one: nothing of the good one is written either.
+        const ToolRun r = runTool("pack " + q(pic) + " " + q(good) + " " + q(img));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(c.name), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(pic));
+        EXPECT_FALSE(fs::exists(dir / "out.pic.tmp"));
+    }
+}
+
+TEST_F(PicsToolTest, InfoReportsAFileThatIsNotWholePictures) {
+    const fs::path pic = dir / "cut.pic";
+    const fs::path png = dir / "one.png";
+    ASSERT_TRUE(writeRgbPng(png, testScene(), 320, 200));
+    ASSERT_EQ(runTool("pack --screens default " + q(pic) + " " + q(png)).status, 0);
+    std::ofstream(pic, std::ios::binary | std::ios::app) << "xyz";
+    const ToolRun r = runTool("info " + q(pic));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("4 pictures"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("left over"), std::string::npos) << r.output;
+}
+
+TEST_F(PicsToolTest, BadUsageShowsTheUsageWithStatus64) {
+    for (const char* args : {"", "frobnicate", "generate", "pack out.pic", "unpack x.pic",
+                             "info", "pack --screens mine out.pic a.png"}) {
+        SCOPED_TRACE(args);
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_NE(r.output.find("usage: tarvolk-pics"), std::string::npos) << r.output;
+    }
+    const ToolRun help = runTool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("generate OUT.pic"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,664 @@
+// The level pictures of the default set.
+#include "tools/gen_util.h"
+#include "tools/generate.h"
+
+#include <array>
+#include <complex>
+
+namespace pics::gen {
+
+namespace {
+
+Rgb clampRgb(Rgb c) {
+    return {std::clamp(c.r, 0.0, 63.0), std::clamp(c.g, 0.0, 63.0), std::clamp(c.b, 0.0, 63.0)};
+}
+
+// ---------------------------------------------------------------- fractals
+
+// Smooth escape count of z -> z^2 + c, or -1 inside.
+double escape(double zr, double zi, double cr, double ci, int maxIt) {
+    for (int n = 0; n < maxIt; ++n) {
+        const double zr2 = zr * zr, zi2 = zi * zi;
+        if (zr2 + zi2 > 256) return n + 1 - std::log2(0.5 * std::log2(zr2 + zi2));
+        zi = 2 * zr * zi + ci;
+        zr = zr2 - zi2 + cr;
+    }
+    return -1;
+}
+
+struct View {
+    double cx, cy, width;
+    double re(double x) const { return cx + (x - 160) * width / 320; }
+    double im(double y) const { return cy + (y - 100) * width / 320; }
+};
+
+Art mandelbrot(View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside,
+               std::vector<Rgb> covers) {
+    auto f = [&](double x, double y) {
+        const double mu = escape(0, 0, v.re(x), v.im(y), maxIt);
+        if (mu < 0) return inside;
+        return g.cyclic(offset + density * std::sqrt(mu));
+    };
+    return {render(f, 2), std::move(covers)};
+}
+
+Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double density,
+          double offset, Rgb inside, std::vector<Rgb> covers) {
+    auto f = [&](double x, double y) {
+        const double mu = escape(v.re(x), v.im(y), cr, ci, maxIt);
+        if (mu < 0) return inside;
+        return g.cyclic(offset + density * std::sqrt(mu));
+    };
+    return {render(f, 2), std::move(covers)};
+}
+
+Art newton() {
+    const std::array<Rgb, 3> roots = {rgb8(255, 70, 90), rgb8(60, 220, 140), rgb8(80, 120, 255)};
+    auto f = [&](double x, double y) {
+        std::complex<double> z(-0.45 + (x - 160) / 190.0, 0.35 + (y - 100) / 190.0);
+        int n = 0;
+        for (; n < 60; ++n) {
+            const std::complex<double> z2 = z * z;
+            const std::complex<double> d = 3.0 * z2;
+            if (std::abs(d) < 1e-12) break;
+            const std::complex<double> next = z - (z2 * z - 1.0) / d;
+            if (std::abs(next - z) < 1e-6) break;
+            z = next;
+        }
+        const double a = std::arg(z);
+        const int k = a > 1.0 ? 1 : a < -1.0 ? 2 : 0;
+        const double light = std::pow(0.92, n);
+        Rgb c = scale(roots[static_cast<std::size_t>(k)], 0.25 + 0.75 * light);
+        return add(c, scale(rgb8(255, 240, 200), 0.35 * std::pow(light, 6)));
+    };
+    return {render(f, 3), {rgb8(70, 70, 70), rgb8(120, 110, 40)}};
+}
+
+// -------------------------------------------------------------- landscapes
+
+struct Layer {
+    double base, amp, freq;
+    std::uint32_t seed;
+    Rgb top, bottom;
+    double snow = 0;      // depth of snow below the crest, 0 for none
+    double trees = 0;     // height of tree tops, 0 for none
+    double ridge = 1;     // 1 sharp crests, 0 rolling hills
+};
+
+struct Landscape {
+    explicit Landscape(Gradient g) : sky(std::move(g)) {}
+    Gradient sky;
+    double horizon = 200;  // where the sky gradient ends
+    double sunX = -100, sunY = 0, sunR = 0;
+    Rgb sunCore{}, sunGlow{};
+    double glowSize = 20;
+    bool moon = false;
+    double starDensity = 0;
+    double clouds = 0;
+    Rgb cloudLit{}, cloudDark{};
+    bool aurora = false;
+    std::vector<Layer> layers;
+    double water = 0;  // water line, 0 for none
+    Rgb waterTint{};
+};
+
+double layerHeight(const Layer& l, double x) {
+    const double n = mixd(fbm(x * l.freq, l.seed * 0.37, 5, l.seed),
+                          ridged(x * l.freq, l.seed * 0.37, 5, l.seed), l.ridge);
+    double h = l.base - l.amp * n;
+    if (l.trees > 0) {
+        // Conifers on a jittered row.
+        const double cell = 2 + l.trees * 0.45;
+        const double gx = x / cell;
+        const auto c0 = static_cast<std::int32_t>(std::floor(gx));
+        double top = 0;
+        for (int d = -2; d <= 2; ++d) {
+            const std::int32_t c = c0 + d;
+            const double tx = (c + hash01(c, 7, l.seed)) * cell;
+            if (hash01(c, 5, l.seed) > 0.75) continue;
+            const double th = l.trees * (0.5 + 0.5 * hash01(c, 9, l.seed));
+            const double w = th * 0.32;
+            top = std::max(top, th * (1 - std::fabs(x - tx) / w));
+        }
+        h -= top;
+    }
+    return h;
+}
+
+Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
+    Rgb c = s.sky.at(y / s.horizon);
+    if (s.starDensity > 0) c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 4.5, s.starDensity, 5) * clamp01(1.3 - y / s.horizon)));
+    if (s.aurora) {
+        const double curtain = 40 + 22 * std::sin(x / 37 + 1) + 12 * fbm(x / 40, 3, 3, 19);
+        const double dist = y - curtain;
+        const double rays = 0.55 + 0.45 * fbm(x / 3.5, 0, 3, 23);
+        const double body = std::exp(-std::max(dist, 0.0) / 26) * std::exp(-std::max(-dist, 0.0) / 4) * rays;
+        const double up = std::exp(-std::max(-dist, 0.0) / 30) * (dist < 0 ? 1 : 0) * 0.6 * rays;
+        c = add(c, scale(rgb8(60, 255, 140), 0.85 * body));
+        c = add(c, scale(rgb8(170, 60, 230), 0.6 * up));
+    }
+    if (s.sunR > 0) {
+        const double r = std::hypot(x - s.sunX, y - s.sunY);
+        if (r < s.sunR) {
+            Rgb disc = s.sunCore;
+            if (s.moon) {
+                const double crater = fbm((x - s.sunX) / 5, (y - s.sunY) / 5, 4, 31);
+                disc = scale(disc, 0.78 + 0.3 * crater);
+            }
+            c = mix(c, disc, clamp01(s.sunR - r));
+        }
+        c = add(c, scale(s.sunGlow, std::exp(-std::max(r - s.sunR, 0.0) / s.glowSize)));
+    }
+    if (s.clouds > 0) {
+        const double n = fbm(x / 70 + y / 200, y / 14, 5, 41);
+        const double cover = smooth(1 - s.clouds, 1 - s.clouds + 0.25, n) * clamp01(1.2 - y / s.horizon);
+        const double lit = clamp01(fbm(x / 70 + y / 200, (y - 3) / 14, 5, 41) - n + 0.5);
+        c = mix(c, mix(s.cloudDark, s.cloudLit, lit), cover * 0.9);
+    }
+    for (const Layer& l : s.layers) {
+        const double h = layerHeight(l, x);
+        if (y < h) continue;
+        const double depth = (y - h);
+        Rgb g = mix(l.top, l.bottom, clamp01(depth / 40));
+        // Light from the left: slopes facing it are lighter near the crest,
+        // and gullies run down the face.
+        const double slope = (layerHeight(l, x + 1.5) - layerHeight(l, x - 1.5)) / 3;
+        const double nearCrest = std::exp(-depth / 16);
+        const double rock = l.trees > 0 ? 0.5 : fbm(x / 9 + depth / 10, depth / 7, 4, l.seed + 9);
+        g = scale(g, std::clamp(1.0 + 0.12 * slope * nearCrest, 0.8, 1.2) * (0.9 + 0.2 * rock));
+        if (l.snow > 0) {
+            const double line = l.snow * (0.5 + 0.9 * fbm(x / 11, depth / 6, 3, l.seed + 3));
+            const double high = smooth(0.3, 0.6, (l.base - h) / l.amp);
+            const double snow = high * smooth(line, line - 4, depth);
+            const Rgb white = scale(Rgb{58, 60, 63}, std::clamp(1.0 + 0.1 * slope, 0.72, 1.08) * (0.9 + 0.12 * rock));
+            g = mix(g, white, snow);
+        }
+        c = g;
+    }
+    (void)reflected;
+    return c;
+}
+
+Art landscape(const Landscape& s, std::vector<Rgb> covers) {
+    auto f = [&](double x, double y) {
+        if (s.water <= 0 || y < s.water) return clampRgb(landscapeAbove(s, x, y, false));
+        const double depth = y - s.water;
+        const double ripple = 1.6 * std::sin(y * 1.7 + 3 * fbm(x / 20, y / 3, 2, 51)) * (0.3 + depth / 40);
+        const double my = s.water - depth * 1.02 - 0.5;
+        Rgb c = landscapeAbove(s, x + ripple, std::max(my, 0.0), true);
+        c = mix(c, s.waterTint, 0.25 + 0.35 * clamp01(depth / 60));
+        const double streak = fbm(x / 30, y / 1.5, 3, 61);
+        c = scale(c, 0.85 + 0.25 * streak);
+        return clampRgb(c);
+    };
+    return {render(f, 2), std::move(covers)};
+}
+
+Art alpineLake() {
+    Landscape s{Gradient({{0, rgb8(40, 90, 190)}, {0.6, rgb8(110, 170, 235)}, {1, rgb8(200, 225, 245)}})};
+    s.horizon = 130;
+    s.clouds = 0.45;
+    s.cloudLit = {63, 63, 63};
+    s.cloudDark = rgb8(160, 175, 205);
+    s.sunX = 270;
+    s.sunY = 24;
+    s.sunR = 9;
+    s.sunCore = {63, 63, 58};
+    s.sunGlow = rgb8(120, 110, 70);
+    s.glowSize = 14;
+    s.layers = {{98, 78, 1 / 60.0, 2, rgb8(120, 130, 170), rgb8(70, 85, 130), 24, 0, 1},
+                {120, 40, 1 / 45.0, 4, rgb8(60, 110, 70), rgb8(30, 70, 45), 0, 0, 0.6},
+                {136, 10, 1 / 30.0, 6, rgb8(20, 70, 30), rgb8(10, 45, 20), 0, 9, 0.2}};
+    s.water = 142;
+    s.waterTint = rgb8(20, 60, 110);
+    return landscape(s, {rgb8(150, 60, 40), rgb8(120, 50, 90)});
+}
+
+Art sunsetSea() {
+    Landscape s{Gradient({{0, rgb8(30, 10, 60)}, {0.45, rgb8(150, 40, 90)}, {0.8, rgb8(250, 110, 60)}, {1, rgb8(255, 200, 100)}})};
+    s.horizon = 122;
+    s.sunX = 200;
+    s.sunY = 112;
+    s.sunR = 18;
+    s.sunCore = rgb8(255, 240, 170);
+    s.sunGlow = rgb8(200, 90, 40);
+    s.glowSize = 26;
+    s.clouds = 0.4;
+    s.cloudLit = rgb8(255, 150, 130);
+    s.cloudDark = rgb8(80, 20, 70);
+    s.layers = {{122, 30, 1 / 50.0, 12, rgb8(40, 10, 40), rgb8(25, 5, 30), 0, 0, 0.4}};
+    s.layers[0].base = 124;
+    // Only a headland on the left: push the rest of the layer under the sea.
+    s.water = 122;
+    s.waterTint = rgb8(60, 20, 70);
+    Art a = landscape(s, {rgb8(40, 120, 120), rgb8(60, 90, 140)});
+    return a;
+}
+
+Art moonNight() {
+    Landscape s{Gradient({{0, rgb8(2, 4, 18)}, {0.7, rgb8(12, 24, 60)}, {1, rgb8(40, 60, 100)}})};
+    s.horizon = 140;
+    s.starDensity = 0.5;
+    s.moon = true;
+    s.sunX = 236;
+    s.sunY = 42;
+    s.sunR = 16;
+    s.sunCore = rgb8(250, 245, 220);
+    s.sunGlow = rgb8(60, 70, 110);
+    s.glowSize = 22;
+    s.layers = {{118, 50, 1 / 55.0, 21, rgb8(40, 50, 90), rgb8(25, 32, 65), 10, 0, 1},
+                {134, 30, 1 / 40.0, 23, rgb8(18, 24, 50), rgb8(10, 14, 35), 0, 0, 0.7},
+                {146, 8, 1 / 25.0, 25, rgb8(6, 10, 24), rgb8(4, 6, 16), 0, 12, 0.2}};
+    s.water = 150;
+    s.waterTint = rgb8(6, 12, 36);
+    return landscape(s, {rgb8(150, 110, 40), rgb8(130, 50, 60)});
+}
+
+Art mistyForest() {
+    Landscape s{Gradient({{0, rgb8(140, 190, 200)}, {1, rgb8(230, 235, 200)}})};
+    s.horizon = 200;
+    s.sunX = 90;
+    s.sunY = 50;
+    s.sunR = 14;
+    s.sunCore = rgb8(255, 250, 220);
+    s.sunGlow = rgb8(120, 110, 60);
+    s.glowSize = 40;
+    const Rgb fogA = rgb8(150, 190, 180), fogB = rgb8(20, 60, 50);
+    for (int i = 0; i < 5; ++i) {
+        const double t = i / 4.0;
+        const Rgb top = mix(fogA, fogB, t);
+        s.layers.push_back({100 + 22.0 * i, 14 + 4.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i),
+                            top, mix(top, fogA, 0.55), 0, 7 + 5.0 * i, 0.2});
+    }
+    return landscape(s, {rgb8(120, 40, 90), rgb8(140, 60, 50)});
+}
+
+Art auroraNight() {
+    Landscape s{Gradient({{0, rgb8(2, 4, 14)}, {0.8, rgb8(8, 24, 40)}, {1, rgb8(20, 50, 60)}})};
+    s.horizon = 150;
+    s.starDensity = 0.45;
+    s.aurora = true;
+    s.layers = {{132, 46, 1 / 50.0, 71, rgb8(170, 190, 215), rgb8(70, 90, 130), 40, 0, 1},
+                {146, 12, 1 / 30.0, 73, rgb8(10, 20, 25), rgb8(5, 12, 18), 0, 14, 0.2}};
+    s.water = 154;
+    s.waterTint = rgb8(10, 30, 40);
+    return landscape(s, {rgb8(140, 60, 40), rgb8(120, 100, 30)});
+}
+
+Art winterDawn() {
+    Landscape s{Gradient({{0, rgb8(60, 70, 150)}, {0.5, rgb8(190, 130, 190)}, {0.85, rgb8(255, 170, 150)}, {1, rgb8(255, 215, 160)}})};
+    s.horizon = 120;
+    s.sunX = 150;
+    s.sunY = 116;
+    s.sunR = 12;
+    s.sunCore = rgb8(255, 245, 200);
+    s.sunGlow = rgb8(160, 90, 60);
+    s.glowSize = 30;
+    s.clouds = 0.3;
+    s.cloudLit = rgb8(255, 190, 190);
+    s.cloudDark = rgb8(140, 100, 160);
+    s.layers = {{104, 70, 1 / 55.0, 81, rgb8(150, 140, 200), rgb8(100, 100, 160), 40, 0, 1},
+                {140, 40, 1 / 40.0, 83, rgb8(120, 110, 170), rgb8(80, 80, 140), 12, 0, 0.8},
+                {168, 14, 1 / 30.0, 85, rgb8(40, 50, 80), rgb8(20, 30, 55), 0, 16, 0.2},
+                {188, 6, 1 / 20.0, 87, rgb8(235, 235, 250), rgb8(200, 205, 235), 0, 0, 0}};
+    return landscape(s, {rgb8(40, 110, 60), rgb8(30, 90, 90)});
+}
+
+Art desert() {
+    auto f = [](double x, double y) {
+        Rgb c = mix(rgb8(30, 90, 200), rgb8(250, 210, 160), clamp01(y / 110));
+        const double r = std::hypot(x - 60, y - 40);
+        c = add(c, scale(rgb8(120, 100, 50), std::exp(-r / 18)));
+        if (r < 11) c = rgb8(255, 252, 225);
+        // Distant mesas.
+        const double mesa = 104 - 26 * smooth(0.45, 0.5, fbm(x / 60, 1, 2, 91)) - 4 * fbm(x / 8, 1, 2, 92);
+        if (y > mesa) c = mix(rgb8(200, 110, 80), rgb8(160, 80, 70), clamp01((y - mesa) / 30));
+        // Dunes: crests with a lit and a shaded face.
+        for (int i = 0; i < 4; ++i) {
+            const double base = 112 + 24 * i;
+            const double phase = x / (70 - 10 * i) + i * 1.7 + 0.6 * fbm(x / 50, i, 2, 95);
+            const double crest = base - (10 + 4 * i) * (0.5 + 0.5 * std::sin(phase));
+            if (y < crest) continue;
+            const double lit = 0.62 + 0.38 * smooth(-0.25, 0.25, std::cos(phase));
+            const Rgb sand = mix(rgb8(250, 190, 110), rgb8(220, 130, 60), i / 3.0);
+            c = scale(sand, lit * (0.9 + 0.1 * std::sin(y * 1.3 + x * 0.3 + i)));
+            c = scale(c, 1 - 0.25 * clamp01((y - crest) / 40));
+        }
+        // A cactus.
+        const double cx = 250, dx = std::fabs(x - cx);
+        if ((dx < 4 && y > 120 && y < 190) || (std::fabs(x - 240) < 3 && y > 140 && y < 158) ||
+            (x > 236 && x < 250 && std::fabs(y - 157) < 3) || (std::fabs(x - 261) < 3 && y > 130 && y < 150) ||
+            (x > 250 && x < 264 && std::fabs(y - 150) < 3))
+            c = scale(rgb8(50, 110, 60), 0.8 + 0.4 * std::cos((x - cx) / 3));
+        return clampRgb(c);
+    };
+    return {render(f, 2), {rgb8(40, 50, 120), rgb8(70, 40, 110)}};
+}
+
+Art cityNight() {
+    auto f = [](double x, double y) {
+        Rgb c = mix(rgb8(10, 6, 40), rgb8(120, 40, 110), clamp01((y - 20) / 120));
+        c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 5, 0.3, 101) * clamp01(1 - y / 80)));
+        const double mr = std::hypot(x - 70, y - 36);
+        if (mr < 12) c = rgb8(255, 245, 210);
+        c = add(c, scale(rgb8(80, 70, 90), std::exp(-std::max(mr - 12, 0.0) / 14)));
+        const double water = 160;
+        double yy = y;
+        bool refl = false;
+        if (y > water) {
+            yy = 2 * water - y + 1.5 * std::sin(y * 1.9 + x * 0.05);
+            refl = true;
+        }
+        // Buildings in two rows: far ones dimmer.
+        for (int row = 0; row < 2; ++row) {
+            const double w = row ? 22 : 14;
+            const auto b = static_cast<std::int32_t>(std::floor(x / w));
+            const double left = b * w;
+            const double height = (row ? 30 : 60) + (row ? 70 : 50) * hash01(b, row, 111);
+            const double top = water - height;
+            const double inset = 1 + 2 * hash01(b, row, 112);
+            if (yy < top || x < left + inset || x > left + w - inset) continue;
+            const Rgb wall = row ? rgb8(14, 10, 30) : rgb8(30, 20, 60);
+            c = wall;
+            // Lit windows on a grid.
+            const double wx = x - left - inset - 2, wy = yy - top - 3;
+            if (wx > 0 && wy > 0 && std::fmod(wx, 4) < 2 && std::fmod(wy, 5) < 2.5 && x < left + w - inset - 2) {
+                const auto ix = static_cast<std::int32_t>(wx / 4), iy = static_cast<std::int32_t>(wy / 5);
+                const double on = hash01(b * 31 + ix, iy + row * 97, 113);
+                if (on < 0.55) {
+                    const Rgb lamp = on < 0.2 ? rgb8(255, 220, 120) : on < 0.4 ? rgb8(255, 180, 90) : rgb8(150, 210, 255);
+                    c = scale(lamp, row ? 1.0 : 0.7);
+                }
+            }
+            // A red beacon on the tallest.
+            if (row == 1 && height > 92 && std::hypot(x - (left + w / 2), yy - top + 3) < 1.6) c = rgb8(255, 40, 40);
+        }
+        if (refl) {
+            c = mix(c, rgb8(10, 10, 40), 0.45);
+            c = scale(c, 0.8 + 0.3 * fbm(x / 25, y / 1.2, 2, 121));
+        }
+        return clampRgb(c);
+    };
+    return {render(f, 2), {rgb8(40, 120, 110), rgb8(90, 110, 70)}};
+}
+
+Art underwater() {
+    auto f = [](double x, double y) {
+        Rgb c = mix(rgb8(60, 200, 220), rgb8(5, 30, 70), clamp01(y / 190));
+        // Light shafts from the surface.
+        const double shaft = fbm((x - y * 0.35) / 14, 0.5, 3, 131);
+        c = add(c, scale(rgb8(120, 220, 220), 0.35 * smooth(0.5, 0.8, shaft) * clamp01(1.2 - y / 160)));
+        // Ripples on the surface.
+        if (y < 14) c = add(c, scale(rgb8(160, 240, 240), 0.5 * smooth(0.55, 0.75, fbm(x / 9, y / 2, 3, 133))));
+        // Sand and rocks.
+        const double floor = 172 - 10 * fbm(x / 40, 0, 3, 135);
+        if (y > floor) c = scale(mix(rgb8(200, 180, 120), rgb8(120, 100, 70), clamp01((y - floor) / 25)), 0.85 + 0.3 * fbm(x / 3, y / 3, 2, 136));
+        // Swaying weed.
+        for (int i = 0; i < 9; ++i) {
+            const double bx = 18 + i * 36 + 12 * hash01(i, 1, 137);
+            const double len = 40 + 60 * hash01(i, 2, 137);
+            const double t = (floor - y) / len;
+            if (t < 0 || t > 1) continue;
+            const double cx = bx + 8 * std::sin(t * 4 + i) * t;
+            if (std::fabs(x - cx) < 2.6 * (1 - t * 0.6)) c = mix(rgb8(40, 160, 80), rgb8(150, 230, 90), t);
+        }
+        // A shoal of fish.
+        for (int i = 0; i < 14; ++i) {
+            const double fx = 150 + 110 * hash01(i, 3, 139) - 55, fy = 60 + 60 * hash01(i, 4, 139);
+            const double ex = (x - fx) / 7, ey = (y - fy) / 3;
+            const bool body = ex * ex + ey * ey < 1;
+            const bool tail = x > fx + 5 && x < fx + 10 && std::fabs(y - fy) < (x - fx - 5) * 0.7;
+            if (body || tail) c = mix(rgb8(255, 140, 40), rgb8(255, 220, 90), clamp01(0.5 - ey));
+            if (std::hypot(x - fx + 4, y - fy + 0.5) < 0.9) c = rgb8(10, 10, 20);
+        }
+        // Bubbles.
+        const double bub = stars(x, y, 11, 0.25, 141);
+        c = add(c, scale(rgb8(200, 255, 255), smooth(0.25, 0.5, bub) * 0.6));
+        return clampRgb(c);
+    };
+    return {render(f, 2), {rgb8(120, 40, 80), rgb8(110, 60, 30)}};
+}
+
+Art galaxy() {
+    auto f = [](double x, double y) {
+        const double dx = (x - 160) / 1.0, dy = (y - 100) / 0.6;
+        const double r = std::hypot(dx, dy) + 1e-9, a = std::atan2(dy, dx);
+        const double arms = 0.5 + 0.5 * std::cos(2 * (a - std::log(r) * 2.2));
+        const double dust = fbm(x / 12, y / 12, 5, 151);
+        const double disc = std::exp(-r / 55) * std::pow(arms, 2.0) * (0.5 + dust);
+        Rgb c = mix(rgb8(2, 2, 10), rgb8(20, 6, 30), fbm(x / 80, y / 80, 4, 153));
+        // A nebula in the corner.
+        const double neb = smooth(0.45, 0.9, fbm(x / 50 + 3, y / 50, 5, 155)) * clamp01((x - 180) / 100 + (140 - y) / 140);
+        c = add(c, scale(rgb8(200, 40, 120), neb * 0.8));
+        c = add(c, scale(rgb8(90, 140, 255), disc * 1.3));
+        c = add(c, scale(rgb8(255, 220, 160), std::exp(-r / 12) * 1.2));
+        c = add(c, scale(rgb8(255, 200, 240), smooth(0.3, 0.6, dust) * disc));
+        c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4, 0.45, 157)));
+        return clampRgb(c);
+    };
+    return {render(f, 2), {rgb8(110, 100, 40), rgb8(60, 110, 70)}};
+}
+
+Art ringedPlanet() {
+    auto f = [](double x, double y) {
+        Rgb c = mix(rgb8(4, 2, 16), rgb8(2, 10, 30), y / 200);
+        c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4.5, 0.5, 161)));
+        const double px = 190, py = 78, pr = 52;
+        // Ring: an ellipse band, behind and in front.
+        const double rx = (x - px), ry = (y - py) * 3.2 + rx * 0.5;
+        const double rr = std::hypot(rx, ry);
+        const bool ring = rr > 66 && rr < 100;
+        const Rgb ringCol = scale(mix(rgb8(230, 200, 150), rgb8(150, 110, 80), 0.5 + 0.5 * std::sin(rr / 2.3)), 0.9);
+        if (ring) c = ringCol;
+        const double d = std::hypot(x - px, y - py);
+        if (d < pr) {
+            const double lat = (y - py) / pr - (x - px) / pr * 0.3;
+            const double band = 0.5 + 0.5 * std::sin(lat * 14 + 2 * fbm(x / 20, y / 6, 3, 163));
+            Rgb body = mix(rgb8(240, 170, 90), rgb8(170, 80, 60), band);
+            const double nz = std::sqrt(std::max(0.0, 1 - (d / pr) * (d / pr)));
+            const double light = clamp01(0.2 + 0.9 * (nz * 0.7 - (x - px) / pr * 0.45 - (y - py) / pr * 0.25));
+            c = scale(body, light);
+            if (ring && ry > 0) c = ringCol;
+        }
+        // A grey moon's surface in the foreground.
+        const double hz = 150 + 14 * std::sin(x / 70) + 4 * fbm(x / 10, 0, 2, 165);
+        if (y > hz) {
+            const double crater = fbm(x / 14, y / 5, 4, 167);
+            c = scale(rgb8(150, 150, 160), (0.45 + 0.5 * crater) * (1 - 0.4 * clamp01((y - hz) / 50)));
+        }
+        return clampRgb(c);
+    };
+    return {render(f, 2), {rgb8(40, 110, 110), rgb8(80, 60, 130)}};
+}
+
+// ---------------------------------------------------------------- patterns
+
+Art plasma() {
+    const Gradient g({{0, rgb8(20, 0, 80)}, {0.2, rgb8(200, 0, 140)}, {0.4, rgb8(255, 140, 0)},
+                      {0.6, rgb8(255, 255, 120)}, {0.8, rgb8(0, 200, 180)}, {1, rgb8(20, 0, 80)}});
+    auto f = [&](double x, double y) {
+        const double v = std::sin(x / 16) + std::sin(y / 11 + x / 23) + std::sin(std::hypot(x - 220, y - 60) / 13) +
+                         std::sin(std::hypot(x - 60, y - 150) / 9);
+        return g.cyclic(v / 8 + 0.5);
+    };
+    return {render(f, 2), {rgb8(90, 90, 90), rgb8(50, 80, 50)}};
+}
+
+Art kaleidoscope() {
+    const Gradient g({{0, rgb8(10, 20, 90)}, {0.25, rgb8(60, 200, 255)}, {0.45, rgb8(255, 255, 255)},
+                      {0.6, rgb8(255, 80, 160)}, {0.8, rgb8(120, 20, 160)}, {1, rgb8(10, 20, 90)}});
+    auto f = [&](double x, double y) {
+        const double dx = x - 160, dy = y - 100;
+        const double r = std::hypot(dx, dy);
+        double a = std::atan2(dy, dx);
+        const double seg = PI / 6;
+        a = std::fmod(a + 2 * PI, 2 * seg);
+        if (a > seg) a = 2 * seg - a;
+        const double u = r * std::cos(a), v = r * std::sin(a);
+        const double n = fbm(u / 26, v / 26, 4, 171);
+        const double rings = 0.5 + 0.5 * std::sin(r / 7 + n * 6);
+        Rgb c = g.cyclic(n * 1.6 + r / 240);
+        c = scale(c, 0.55 + 0.45 * rings);
+        return clampRgb(scale(c, 1.1 - 0.5 * smooth(90, 190, r)));
+    };
+    return {render(f, 3), {rgb8(100, 110, 40), rgb8(40, 90, 40)}};
+}
+
+// Tumbling blocks: an isometric cube tiling with three lit faces.
+Art blocks() {
+    auto f = [](double x, double y) {
+        const double s = 16;
+        // Axial coordinates on the triangular lattice.
+        const double q = (x / s) / std::sqrt(3.0) * 2 / 2 - (y / s) / 3 * 2 / 2;
+        const double r2 = (y / s) * 2 / 3;
+        // Round to the nearest hexagon (cube rounding).
+        double cx = q, cz = r2, cy = -cx - cz;
+        double rx = std::round(cx), ry = std::round(cy), rz = std::round(cz);
+        const double ex = std::fabs(rx - cx), ey = std::fabs(ry - cy), ez = std::fabs(rz - cz);
+        if (ex > ey && ex > ez) rx = -ry - rz;
+        else if (ey > ez) ry = -rx - rz;
+        else rz = -rx - ry;
+        const double hx = s * std::sqrt(3.0) * (rx + rz / 2), hy = s * 1.5 * rz;
+        const double lx = x - hx, ly = y - hy;
+        const double ang = std::atan2(ly, lx);
+        int face = ang < -PI / 6 && ang > -5 * PI / 6 ? 0 : (ang >= -PI / 6 && ang < PI / 2) ? 1 : 2;
+        const double hue = 0.5 + 0.5 * std::sin(hx / 60 + hy / 90);
+        const Gradient g({{0, rgb8(255, 90, 60)}, {0.5, rgb8(250, 200, 60)}, {1, rgb8(60, 170, 255)}});
+        const Rgb base = g.at(hue);
+        const double light[3] = {1.0, 0.72, 0.45};
+        Rgb c = scale(base, light[face]);
+        const double edge = std::min({std::fabs(ly), std::fabs(lx * 0.866 - ly * 0.5), std::fabs(lx * 0.866 + ly * 0.5)});
+        (void)edge;
+        return clampRgb(c);
+    };
+    return {render(f, 3), {rgb8(60, 40, 100), rgb8(40, 40, 40)}};
+}
+
+Art stainedGlass() {
+    auto f = [](double x, double y) {
+        const double cell = 26;
+        const double gx = x / cell, gy = y / cell;
+        const auto cx = static_cast<std::int32_t>(std::floor(gx)), cy = static_cast<std::int32_t>(std::floor(gy));
+        double d1 = 1e9, d2 = 1e9;
+        std::int32_t bx = 0, by = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const std::int32_t ax = cx + i, ay = cy + j;
+                const double sx = ax + 0.15 + 0.7 * hash01(ax, ay, 181), sy = ay + 0.15 + 0.7 * hash01(ax, ay, 182);
+                const double d = std::hypot(gx - sx, gy - sy);
+                if (d < d1) {
+                    d2 = d1;
+                    d1 = d;
+                    bx = ax;
+                    by = ay;
+                } else if (d < d2) d2 = d;
+            }
+        const std::array<Rgb, 6> glass = {rgb8(200, 30, 50), rgb8(30, 80, 200), rgb8(250, 190, 30),
+                                          rgb8(40, 160, 70), rgb8(140, 40, 170), rgb8(20, 170, 190)};
+        const Rgb base = glass[hash3(bx, by, 183) % 6];
+        const double lightness = 0.6 + 0.6 * std::exp(-std::hypot(x - 160, y - 60) / 150) + 0.15 * fbm(x / 7, y / 7, 3, 184);
+        Rgb c = scale(base, lightness);
+        c = add(c, scale(rgb8(255, 255, 220), 0.3 * smooth(0.2, 0.0, d1)));
+        const double lead = (d2 - d1) * cell;
+        if (lead < 2.2) c = scale(rgb8(30, 28, 26), 0.8 + 0.4 * lead / 2.2);
+        return clampRgb(c);
+    };
+    return {render(f, 3), {rgb8(150, 150, 150), rgb8(120, 100, 80)}};
+}
+
+Art mandala() {
+    const Gradient g({{0, rgb8(40, 0, 40)}, {0.3, rgb8(230, 60, 90)}, {0.5, rgb8(255, 180, 60)},
+                      {0.7, rgb8(255, 240, 200)}, {0.85, rgb8(60, 180, 160)}, {1, rgb8(40, 0, 40)}});
+    auto f = [&](double x, double y) {
+        const double dx = x - 160, dy = y - 100;
+        const double r = std::hypot(dx, dy) / 100, a = std::atan2(dy, dx);
+        double v = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const double petals = 6.0 * k;
+            const double pr = 0.3 * k * (0.75 + 0.25 * std::cos(petals * a));
+            v += std::exp(-std::fabs(r - pr) * 18) * (1.0 / k + 0.5);
+        }
+        const double lace = 0.5 + 0.5 * std::cos(24 * a) * std::cos(40 * r);
+        Rgb c = g.cyclic(r * 1.3 + 0.2 * v);
+        c = scale(c, 0.45 + 0.35 * lace + 0.4 * std::min(v, 1.0));
+        return clampRgb(scale(c, 1.0 - 0.5 * smooth(1.0, 1.9, r)));
+    };
+    return {render(f, 3), {rgb8(40, 70, 140), rgb8(60, 60, 60)}};
+}
+
+Art tunnel() {
+    auto f = [](double x, double y) {
+        const double dx = x - 170, dy = y - 95;
+        const double r = std::hypot(dx, dy) + 0.5, a = std::atan2(dy, dx);
+        const double depth = 900 / r;
+        const double u = a / PI * 8, v = depth;
+        const bool check = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v / 4))) & 1;
+        const double hue = 0.5 + 0.5 * std::sin(v / 18);
+        Rgb c = check ? mix(rgb8(255, 80, 40), rgb8(255, 210, 60), hue) : mix(rgb8(40, 20, 120), rgb8(20, 160, 200), hue);
+        c = scale(c, clamp01(1.6 - depth / 110));
+        c = add(c, scale(rgb8(255, 255, 230), std::exp(-r / 6)));
+        return clampRgb(c);
+    };
+    return {render(f, 3), {rgb8(100, 100, 100), rgb8(60, 120, 60)}};
+}
+
+// ------------------------------------------------------------------ order
+
+const Gradient& fire() {
+    static const Gradient g({{0, rgb8(10, 0, 40)}, {0.2, rgb8(130, 0, 80)}, {0.4, rgb8(255, 60, 20)},
+                             {0.6, rgb8(255, 200, 40)}, {0.75, rgb8(255, 255, 220)}, {1, rgb8(10, 0, 40)}});
+    return g;
+}
+
+Art pictureNumber(std::size_t i) {
+    switch (i) {
+    case 0: return alpineLake();
+    case 1: return mandelbrot({-0.62, 0.0, 3.1}, 300,
+                              Gradient({{0, rgb8(0, 10, 60)}, {0.25, rgb8(30, 120, 220)}, {0.45, rgb8(240, 250, 255)},
+                                        {0.6, rgb8(255, 180, 0)}, {0.8, rgb8(140, 20, 0)}, {1, rgb8(0, 10, 60)}}),
+                              0.11, 0.0, rgb8(2, 2, 16), {rgb8(100, 100, 100)});
+    case 2: return plasma();
+    case 3: return sunsetSea();
+    case 4: return julia(-0.8, 0.156, {0, 0, 3.3}, 300,
+                         Gradient({{0, rgb8(20, 0, 40)}, {0.3, rgb8(120, 40, 200)}, {0.5, rgb8(255, 120, 220)},
+                                   {0.7, rgb8(120, 240, 255)}, {1, rgb8(20, 0, 40)}}),
+                         0.18, 0.1, rgb8(255, 255, 240), {rgb8(120, 110, 40)});
+    case 5: return blocks();
+    case 6: return moonNight();
+    case 7: return mandelbrot({-0.7453, 0.1127, 0.0065}, 600,
+                              Gradient({{0, rgb8(20, 10, 0)}, {0.3, rgb8(200, 120, 20)}, {0.5, rgb8(255, 240, 180)},
+                                        {0.7, rgb8(20, 120, 140)}, {1, rgb8(20, 10, 0)}}),
+                              0.09, 0.3, rgb8(0, 0, 0), {rgb8(120, 40, 140)});
+    case 8: return cityNight();
+    case 9: return kaleidoscope();
+    case 10: return desert();
+    case 11: return newton();
+    case 12: return mistyForest();
+    case 13: return galaxy();
+    case 14: return stainedGlass();
+    case 15: return auroraNight();
+    case 16: return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
+                               Gradient({{0, rgb8(10, 30, 10)}, {0.3, rgb8(60, 200, 80)}, {0.5, rgb8(240, 255, 160)},
+                                         {0.7, rgb8(160, 40, 160)}, {1, rgb8(10, 30, 10)}}),
+                               0.22, 0.0, rgb8(5, 0, 20), {rgb8(160, 60, 40)});
+    case 17: return underwater();
+    case 18: return mandala();
+    case 19: return winterDawn();
+    case 20: return julia(0.285, 0.01, {0, 0, 2.9}, 400,
+                          Gradient({{0, rgb8(0, 30, 20)}, {0.3, rgb8(40, 180, 120)}, {0.55, rgb8(250, 240, 120)},
+                                    {0.75, rgb8(220, 90, 30)}, {1, rgb8(0, 30, 20)}}),
+                          0.12, 0.0, rgb8(0, 10, 10), {rgb8(70, 80, 160)});
+    case 21: return ringedPlanet();
+    case 22: return tunnel();
+    default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0),
+                          {rgb8(40, 110, 140)});
+    }
+}
+
+}  // namespace
+
+std::size_t levelArtCount() { return 24; }
+
+Art levelArt(std::size_t i) { return pictureNumber(i); }
+
+}  // namespace pics::gen

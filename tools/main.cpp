@@ -1,0 +1,200 @@
+// tarvolk-pics: makes, packs, unpacks and checks Tarvolk pictures files.
+#include "platform/common.h"
+#include "tools/colour.h"
+#include "tools/generate.h"
+#include "tools/pack.h"
+#include "tools/picfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int USAGE = 64;
+
+const char* const USAGE_TEXT =
+    "usage: tarvolk-pics COMMAND ...\n"
+    "\n"
+    "  generate OUT.pic                        write the default picture set\n"
+    "  pack [--screens default] OUT.pic IMAGE...\n"
+    "                                          make a pictures file of your own images\n"
+    "                                          (PNG, JPEG or BMP); the first three are the\n"
+    "                                          title, help and high-score screens unless\n"
+    "                                          --screens default keeps the default ones\n"
+    "  unpack [--cover] FILE.pic DIR           write each picture as DIR/picture-NN.png;\n"
+    "                                          --cover adds picture-NN-cover.png, the\n"
+    "                                          picture under the playing field's cover\n"
+    "  info FILE.pic                           count the pictures and check their colours\n"
+    "  --help                                  show this\n";
+
+int usage(const char* why) {
+    if (why) std::fprintf(stderr, "tarvolk-pics: %s\n", why);
+    std::fputs(USAGE_TEXT, stderr);
+    return USAGE;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tarvolk-pics: %s\n", message.c_str());
+    return 1;
+}
+
+int cmdGenerate(const std::string& out) {
+    std::string error;
+    if (!pics::writePictures(out, pics::defaultSet(), error)) return fail(error);
+    return 0;
+}
+
+int cmdPack(const std::string& out, const std::vector<std::string>& images, bool defaultScreens) {
+    std::vector<pics::RawPicture> pictures;
+    if (defaultScreens) {
+        for (const pics::gen::Art& art :
+             {pics::gen::titleScreen(), pics::gen::helpScreen(), pics::gen::scoresScreen()}) {
+            pictures.emplace_back();
+            pics::quantise(art.image, pictures.back());
+            pics::chooseRoles(pictures.back(), art.covers);
+        }
+    }
+    for (const std::string& path : images) {
+        pictures.emplace_back();
+        std::string error;
+        if (!pics::packImage(path, pictures.back(), error)) return fail(error);
+    }
+    if (pictures.size() <= 3)
+        std::fprintf(stderr,
+                     "tarvolk-pics: warning: %s holds no level picture; every level will show "
+                     "an empty picture\n",
+                     out.c_str());
+    std::string error;
+    if (!pics::writePictures(out, pictures, error)) return fail(error);
+    return 0;
+}
+
+// The picture as a level shows it at its start: the cover over the field, the
+// frame, black outside, a little trail and the player.
+void coverPicture(const pics::RawPicture& p, std::vector<std::uint8_t>& px) {
+    px.assign(p.pixels.begin(), p.pixels.end());
+    for (int y = 0; y < pics::H; ++y)
+        for (int x = 0; x < pics::W; ++x) {
+            std::uint8_t& c = px[static_cast<std::size_t>(y * pics::W + x)];
+            if (x < 5 || x > 314 || y < 11 || y > 196) c = 0;
+            else if (x == 5 || x == 314 || y == 11 || y == 196) c = 3;
+            else if (x >= 14 && x <= 305 && y >= 20 && y <= 187) c = 3;
+        }
+    // An uncovered block on the right so both sides show together.
+    for (int y = 60; y < 140; ++y)
+        for (int x = 200; x < 290; ++x)
+            px[static_cast<std::size_t>(y * pics::W + x)] = p.pixels[static_cast<std::size_t>(y * pics::W + x)];
+    auto block = [&](int cx, int cy, std::uint8_t c) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) px[static_cast<std::size_t>((12 + 4 * cy + y) * pics::W + 6 + 4 * cx + x)] = c;
+    };
+    for (int i = 0; i < 14; ++i) block(10 + i, 20, 1);
+    for (int i = 0; i < 8; ++i) block(24, 20 + i, 1);
+    block(24, 28, 5);
+    // A ball: ring of 4 round a centre of 0.
+    block(40, 10, 4);
+    block(41, 10, 4);
+    block(40, 11, 4);
+    block(41, 11, 0);
+}
+
+int cmdUnpack(const std::string& file, const std::string& dir, bool cover) {
+    pics::FileContents contents;
+    std::string error;
+    if (!pics::readPictures(file, contents, error)) return fail(error);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return fail("cannot make " + dir + ": " + ec.message());
+    std::vector<std::uint8_t> px;
+    for (std::size_t i = 0; i < contents.pictures.size(); ++i) {
+        const pics::RawPicture& p = contents.pictures[i];
+        char name[64];
+        std::snprintf(name, sizeof name, "picture-%02zu.png", i);
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!platform::detail::writeIndexedPng(path.c_str(), p.pixels.data(), pics::W, pics::H,
+                                               p.palette.data()))
+            return fail("cannot write " + path);
+        if (cover) {
+            std::snprintf(name, sizeof name, "picture-%02zu-cover.png", i);
+            const std::string cpath = (std::filesystem::path(dir) / name).string();
+            coverPicture(p, px);
+            if (!platform::detail::writeIndexedPng(cpath.c_str(), px.data(), pics::W, pics::H,
+                                                   p.palette.data()))
+                return fail("cannot write " + cpath);
+        }
+    }
+    return 0;
+}
+
+int cmdInfo(const std::string& file) {
+    pics::FileContents contents;
+    std::string error;
+    if (!pics::readPictures(file, contents, error)) return fail(error);
+    bool ok = true;
+    std::printf("%s: %zu pictures\n", file.c_str(), contents.pictures.size());
+    if (contents.leftover) {
+        std::printf("%s: %llu bytes is not a whole number of pictures (%d bytes each): %llu "
+                    "bytes at the end are left over\n",
+                    file.c_str(), static_cast<unsigned long long>(contents.size), PICTURE_BYTES,
+                    static_cast<unsigned long long>(contents.leftover));
+        ok = false;
+    }
+    if (contents.pictures.size() < 12)
+        std::printf("note: fewer than 12 pictures; levels reuse the level pictures there are\n");
+    for (std::size_t i = 0; i < contents.pictures.size(); ++i) {
+        const auto problems = pics::checkRoles(contents.pictures[i]);
+        if (problems.empty()) {
+            std::printf("picture %2zu: ok\n", i);
+            continue;
+        }
+        ok = false;
+        for (const std::string& p : problems) std::printf("picture %2zu: %s\n", i, p.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage(nullptr);
+    const std::string cmd = args[0];
+    args.erase(args.begin());
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+        std::fputs(USAGE_TEXT, stdout);
+        return 0;
+    }
+    if (cmd == "generate") {
+        if (args.size() != 1) return usage("generate takes one file name");
+        return cmdGenerate(args[0]);
+    }
+    if (cmd == "pack") {
+        bool defaultScreens = false;
+        if (args.size() >= 2 && args[0] == "--screens") {
+            if (args[1] != "default") return usage("--screens takes only \"default\"");
+            defaultScreens = true;
+            args.erase(args.begin(), args.begin() + 2);
+        }
+        if (args.size() < 2) return usage("pack needs an output file and at least one image");
+        const std::string out = args[0];
+        args.erase(args.begin());
+        return cmdPack(out, args, defaultScreens);
+    }
+    if (cmd == "unpack") {
+        bool cover = false;
+        if (!args.empty() && args[0] == "--cover") {
+            cover = true;
+            args.erase(args.begin());
+        }
+        if (args.size() != 2) return usage("unpack takes a pictures file and a folder");
+        return cmdUnpack(args[0], args[1], cover);
+    }
+    if (cmd == "info") {
+        if (args.size() != 1) return usage("info takes one pictures file");
+        return cmdInfo(args[0]);
+    }
+    return usage(("unknown command " + cmd).c_str());
+}
