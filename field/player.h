@@ -1,0 +1,44 @@
+// The cursor steered from the keyboard: it lays a trail across the covered
+// area and, back on land, uncovers the trail and captures every enclosed
+// region without a sea ball.
+#pragma once
+
+#include "core/list.h"
+#include "core/point.h"
+#include "field/mover.h"
+
+#include <cstdint>
+
+// Frame of PLAYER_FRAMES that the next draw uses; runs on across players.
+extern std::int16_t playerFrame;
+// Sea-ball cells met by the running fill; 0 outside a capture.
+extern std::int16_t seaBallCells;
+
+class Player : public Mover {
+public:
+    Player(Playfield* field, Point start);
+
+    // -1 on Esc (nothing else happens), 0 after running into the own trail,
+    // else 1.
+    std::int16_t move() override;
+    // Stops at the grid's edge; 0 when the next cell holds the trail.
+    std::int16_t lookAhead() override;
+    void draw() override;
+    // Erases the sprite; at sea the trail goes back under the cover.
+    ~Player() override;
+
+    // Uncovers and counts every covered region that holds no sea ball.
+    void capture();
+    // Marks the region of (x, y) with CELL_REGION and CELL_VISITED and counts
+    // its sea-ball cells into seaBallCells.
+    void fillRegion(std::int8_t x, std::int8_t y);
+    // Shows the whole picture over sprites and cover, then waits for a key.
+    void revealAll();
+
+    List<Point> trail;
+    std::int16_t onLand = 1;
+
+private:
+    void steer(std::int16_t dx, std::int16_t dy);
+    void closeTrail();
+};
