@@ -4,6 +4,7 @@
 
 namespace {
 std::uint8_t* const screenFrame = platform::frame();
+std::uint64_t holdUntil = 0;
 }
 
 void setGraphicsMode() { platform::openGraphics(); }
@@ -20,6 +21,12 @@ void hLine(std::int16_t x, std::int16_t y, std::int16_t length, std::uint8_t col
 }
 
 void setDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    if (holdUntil != 0) {
+        const std::uint64_t now = platform::monotonicMs();
+        const std::uint64_t until = holdUntil;
+        holdUntil = 0;
+        if (now < until) platform::sleepMs(static_cast<int>(until - now));
+    }
     platform::setPaletteEntry(index, red, green, blue);
 }
 
@@ -37,3 +44,5 @@ void setMessagePalette() {
             setDacEntry(static_cast<std::uint8_t>(i), 0, 0, 0);
     }
 }
+
+void holdPaletteUntil(std::uint64_t ms) { holdUntil = ms; }

@@ -17,3 +17,7 @@ void setDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 void clearScreen();
 // Entry 0 black, 1 to 7 white, the rest black.
 void setMessagePalette();
+
+// Holds what is on screen: the next palette write first waits until the
+// platform clock reaches ms. Message screens use it to stay readable.
+void holdPaletteUntil(std::uint64_t ms);

@@ -14,6 +14,7 @@ namespace {
 struct ScheduledKey {
     std::uint64_t ms;
     platform::KeyWord word;
+    bool isBreak;
 };
 
 struct Shot {
@@ -79,6 +80,21 @@ void present() {
     ++s.presentCount;
 }
 
+void advance(std::uint64_t ms);
+
+void screenshot() {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tarvolk-%04d.png", n);
+        if (FILE* f = std::fopen(name, "rb")) {
+            std::fclose(f);
+            continue;
+        }
+        headless::writePng(name);
+        return;
+    }
+}
+
 // What every platform call does first: deliver due keys, take due shots,
 // honour the limit, act on a break.
 void enter() {
@@ -86,8 +102,25 @@ void enter() {
     takeDueShots(s.clock);
     checkLimit();
     while (!s.scheduled.empty() && s.scheduled.front().ms <= s.clock) {
-        s.keys.push(s.scheduled.front().word);
+        const ScheduledKey k = s.scheduled.front();
         s.scheduled.erase(s.scheduled.begin());
+        if (k.isBreak) {
+            s.keys.push(0);
+            platform::detail::requestBreak();
+        } else if (k.word == headless::SCREENSHOT_KEY) {
+            screenshot();
+        } else if (k.word == headless::PAUSE_KEY) {
+            // Frozen until the next key, which only wakes the game.
+            if (s.scheduled.empty()) {
+                if (s.limit > s.clock) advance(s.limit - s.clock);  // ends the run
+                break;
+            }
+            const ScheduledKey wake = s.scheduled.front();
+            s.scheduled.erase(s.scheduled.begin());
+            if (wake.ms > s.clock) advance(wake.ms - s.clock);
+        } else {
+            s.keys.push(k.word);
+        }
     }
     platform::detail::serviceBreak();
 }
@@ -119,7 +152,14 @@ void pushKeyAt(std::uint64_t ms, platform::KeyWord word) {
     auto& v = m().scheduled;
     auto at = std::upper_bound(v.begin(), v.end(), ms,
                                [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
-    v.insert(at, ScheduledKey{ms, word});
+    v.insert(at, ScheduledKey{ms, word, false});
+}
+
+void breakAt(std::uint64_t ms) {
+    auto& v = m().scheduled;
+    auto at = std::upper_bound(v.begin(), v.end(), ms,
+                               [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
+    v.insert(at, ScheduledKey{ms, 0, true});
 }
 
 void raiseBreak() { platform::detail::requestBreak(); }

@@ -34,6 +34,15 @@ bool pushKey(platform::KeyWord word);
 void pushKeyAt(std::uint64_t ms, platform::KeyWord word);
 // Raises a break request, as Ctrl-C would.
 void raiseBreak();
+// At the first platform call at or after ms: Ctrl-Break, a 0000h keystroke and
+// a break request.
+void breakAt(std::uint64_t ms);
+
+// Keys the machine acts on itself, as the window does, instead of buffering:
+// Pause freezes until the next scheduled key (which is dropped), F12 writes
+// tarvolk-NNNN.png in the current folder.
+constexpr platform::KeyWord PAUSE_KEY = 0x4500;
+constexpr platform::KeyWord SCREENSHOT_KEY = 0x8600;
 
 std::uint64_t now();
 const std::uint8_t* frame();

@@ -1,0 +1,27 @@
+// The simulator's key scripts: one keystroke a line, "MS KEY".
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+struct ScriptedKey {
+    std::uint64_t ms;
+    std::uint16_t word;
+    bool isBreak;  // Break raises a break request besides its 0000h keystroke
+};
+
+struct KeyScript {
+    std::vector<ScriptedKey> keys;
+    std::string error;  // empty when the whole script was read
+    int errorLine = 0;
+};
+
+// KEY: Up Down Left Right Space Esc Enter Backspace Tab Break Pause F12, one
+// printable ASCII character, or a key word 0xHHHH. Blank lines and lines
+// starting with # are skipped; times must not decrease.
+KeyScript parseKeyScript(std::istream& in);
+
+// The key word of a key name, or -1.
+long keyWordOf(const std::string& name);

@@ -1,0 +1,120 @@
+// tarvolk-sim: the whole game on the headless backend, driven by a key script.
+#include "app/keyscript.h"
+#include "game/entry.h"
+#include "game/game.h"
+#include "platform/headless/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int EXIT_USAGE = 64;
+
+[[noreturn]] void usage(const char* why) {
+    if (why) std::fprintf(stderr, "tarvolk-sim: %s\n", why);
+    std::fputs("usage: tarvolk-sim [--seed N] [--keys FILE] [--shot MS:FILE]... [--limit MS]\n"
+               "                   [--bot] [--report FILE]\n",
+               why ? stderr : stdout);
+    std::exit(why ? EXIT_USAGE : 0);
+}
+
+bool parseNumber(const char* s, std::uint64_t& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoull(s, &end, 10);
+    return errno == 0 && *end == 0 && s[0] != '-';
+}
+
+std::string jsonReport(int status) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"status\": %d, \"virtual_ms\": %llu, \"ticks\": %llu, \"level\": %d, "
+                  "\"score\": %ld, \"lives\": %d, \"levels_cleared\": %d, \"lives_lost\": %d}\n",
+                  status, static_cast<unsigned long long>(headless::now()),
+                  static_cast<unsigned long long>(playStats.ticks), game.level,
+                  static_cast<long>(game.score), game.lives, playStats.levelsCleared,
+                  playStats.livesLost);
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::uint32_t> seed;
+    std::string keysFile, reportFile;
+    std::uint64_t limit = 3600000;
+    bool bot = false;
+    struct ShotArg {
+        std::uint64_t ms;
+        std::string path;
+    };
+    std::vector<ShotArg> shots;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) usage(("missing value for " + a).c_str());
+            return argv[++i];
+        };
+        std::uint64_t n = 0;
+        if (a == "--help" || a == "-h") {
+            usage(nullptr);
+        } else if (a == "--seed") {
+            if (!parseNumber(value(), n) || n > 0xFFFFFFFFull) usage("--seed needs a number");
+            seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--keys") {
+            keysFile = value();
+        } else if (a == "--shot") {
+            const std::string v = value();
+            const auto colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size() ||
+                !parseNumber(v.substr(0, colon).c_str(), n))
+                usage("--shot needs MS:FILE");
+            shots.push_back({n, v.substr(colon + 1)});
+        } else if (a == "--limit") {
+            if (!parseNumber(value(), limit) || limit == 0) usage("--limit needs a number above 0");
+        } else if (a == "--bot") {
+            bot = true;
+        } else if (a == "--report") {
+            reportFile = value();
+        } else {
+            usage(("unknown option " + a).c_str());
+        }
+    }
+
+    if (!keysFile.empty()) {
+        std::ifstream in(keysFile);
+        if (!in) {
+            std::fprintf(stderr, "tarvolk-sim: cannot read %s\n", keysFile.c_str());
+            return EXIT_USAGE;
+        }
+        const KeyScript script = parseKeyScript(in);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "tarvolk-sim: %s:%d: %s\n", keysFile.c_str(), script.errorLine,
+                         script.error.c_str());
+            return EXIT_USAGE;
+        }
+        for (const ScriptedKey& k : script.keys) {
+            if (k.isBreak)
+                headless::breakAt(k.ms);
+            else
+                headless::pushKeyAt(k.ms, k.word);
+        }
+    }
+    (void)bot;
+    for (const ShotArg& s : shots) headless::scheduleShot(s.ms, s.path);
+    headless::setLimit(limit);
+    if (!reportFile.empty()) {
+        headless::setExitHook([reportFile](int status) {
+            std::ofstream out(reportFile, std::ios::trunc);
+            out << jsonReport(status);
+        });
+    }
+    runGame(seed);
+}

@@ -1,0 +1,48 @@
+#include "game/entry.h"
+
+#include "core/random.h"
+#include "display/screen.h"
+#include "game/game.h"
+#include "platform/platform.h"
+
+Game game;
+
+int breakHandler() {
+    platform::tone(440);
+    platform::sleepMs(1000);
+    platform::silence();
+    return 0;
+}
+
+void runGame(std::optional<std::uint32_t> seed) {
+    platform::installBreakHandler(breakHandler);
+    seedRandom(seed ? *seed : static_cast<std::uint32_t>(platform::calendarSeconds() & 0xFFFF));
+    setGraphicsMode();
+    game.showIntro();
+
+    std::int16_t n = 1;
+    for (;;) {
+        game.startLevel(n);
+        game.runLevel();
+        switch (game.levelResult()) {
+        case LEVEL_GAME_OVER:
+            game.showGameOver();
+            game.showHighScores();
+            n = 1;
+            game.resetLives();
+            break;
+        case LEVEL_QUIT:
+            game.showHighScores();
+            n = 1;
+            game.resetLives();
+            break;
+        default:  // LEVEL_CLEARED
+            n = static_cast<std::int16_t>(n + 1);
+            if (n >= 10) {
+                game.showCongratulations();
+                game.showHighScores();
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,92 @@
+// The game object: the whole state of the game being played and the objects of
+// the current level, with the level start, the level loop and the screens.
+#pragma once
+
+#include "core/list.h"
+#include "display/hud.h"
+#include "display/picture.h"
+#include "field/mover.h"
+#include "field/player.h"
+#include "field/playfield.h"
+#include "game/highscores.h"
+
+#include <cstdint>
+
+constexpr std::int16_t LEVEL_RUNNING = 0;
+constexpr std::int16_t LEVEL_GAME_OVER = 1;
+constexpr std::int16_t LEVEL_CLEARED = 2;
+constexpr std::int16_t LEVEL_QUIT = 3;
+
+constexpr std::int16_t START_LIVES = 5;
+constexpr double TARGET_SHARE = 0.7;
+constexpr double TIMER_FULL = 30000.0;
+constexpr double TIMER_PER_TICK = 30.0;
+constexpr double TIMER_PER_LIFE = 1000.0;
+constexpr int TICK_MS = 30;
+constexpr int LOST_LIFE_MS = 1000;
+constexpr std::int32_t COOL_INCREMENT = 2000;
+const Point PLAYER_START{30, 0};
+
+extern const char* const PICTURES_FILE;
+extern const char* const CANT_OPEN_PICTURES;
+
+// What a run has done so far, for the simulator's report and the tests.
+struct PlayStats {
+    std::uint64_t ticks = 0;
+    std::int32_t levelsCleared = 0;
+    std::int32_t livesLost = 0;
+};
+extern PlayStats playStats;
+
+class Game : public List<Mover*> {
+public:
+    Game();
+    ~Game() override;
+
+    void startLevel(std::int16_t n);
+    void runLevel();
+    std::int16_t levelResult() const { return result; }
+    void resetLives() { lives = START_LIVES; }
+
+    void showIntro();
+    void showLevelBanner(std::int16_t n);
+    void showGameOver();
+    void showCongratulations();
+    [[noreturn]] void fatalMessage(const char* text);
+    [[noreturn]] void quit();
+
+    void showHighScores();
+    void saveHighScores();
+
+    List<Mover*>& actors() { return *this; }
+
+    Player* player;
+    Picture* picture;
+    Playfield playfield;
+    Gauge timerGauge;
+    Gauge captureGauge;
+    StatusLine status;
+    std::int16_t level;
+    std::int16_t lives;
+    std::int16_t result;
+    std::int32_t score;
+    double timer;
+    HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
+
+private:
+    void deleteBalls();
+    // One tick of the level loop; false when the level has ended.
+    bool tick(ListIterator<Mover*>& walk);
+    void loseLife();
+};
+
+// The score a move earns for uncovering d cells: it grows with the square.
+constexpr std::int32_t captureScore(std::int32_t d) { return (d * d / 9) / 60; }
+
+// The message screens: black, one line of text near the middle.
+void showMessageScreen(const char* text, std::uint8_t colour);
+
+// How long a message screen stays up at least before the next palette change.
+constexpr int MESSAGE_HOLD_MS = 1500;
+// How long the fatal message waits for a key before the program ends.
+constexpr std::int16_t FATAL_HOLD_MS = 3000;

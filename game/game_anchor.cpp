@@ -1,1 +1,0 @@
-// The game object lives in game.h; this unit anchors the library.

@@ -1,0 +1,119 @@
+// Whole games through tarvolk-sim: the same game code on the virtual machine.
+#include "fixtures.h"
+#include "png_read.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct SimRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs tarvolk-sim in the current folder with a key script.
+SimRun sim(const std::string& keys, const std::string& args = "") {
+    std::ofstream("keys.txt") << keys;
+    const std::string cmd = std::string(TARVOLK_SIM) + " --seed 1 --keys keys.txt " + args +
+                            " >out.txt 2>err.txt";
+    const int rc = std::system(cmd.c_str());
+    SimRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = slurp("out.txt");
+    r.err = slurp("err.txt");
+    return r;
+}
+
+void usePictures() {
+    std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Intro: a key during the title ends it; the level runs from about 3.6 s.
+constexpr const char* SKIP_INTRO = "1000 Space\n";
+
+}  // namespace
+
+TEST(EndToEnd, EscInLevelThenEscOnTheTable) {
+    fixtures::TempDir dir;
+    usePictures();
+    const SimRun r = sim(std::string(SKIP_INTRO) + "5000 Esc\n9000 Esc\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Bye. Come again...\n");
+    EXPECT_EQ(std::filesystem::file_size("tarvolk.dat"), 160u);
+}
+
+TEST(EndToEnd, NoPicturesFile) {
+    fixtures::TempDir dir;
+    const SimRun r = sim("", "--shot 500:fatal.png");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Can't open pictures file"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("tarvolk.dat"));
+    fixtures::IndexedImage shot;
+    ASSERT_TRUE(fixtures::readIndexedPng("fatal.png", shot));
+    int white = 0;
+    for (int y = 98; y < 106; ++y)
+        for (int x = 67; x < 67 + 9 * 24; ++x) {
+            const int c = shot.pixels[static_cast<std::size_t>(x + 320 * y)];
+            if (c == 1 && shot.rgb[3] == 255) ++white;
+        }
+    EXPECT_GT(white, 100) << "the message shows white on the screen";
+}
+
+TEST(EndToEnd, BreakEndsAtOnceWritingNothing) {
+    fixtures::TempDir dir;
+    usePictures();
+    const SimRun r = sim(std::string(SKIP_INTRO) + "5000 Break\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(std::filesystem::exists("tarvolk.dat"));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(EndToEnd, QualifyingScoreIsNamedAndSaved) {
+    fixtures::TempDir dir;
+    usePictures();
+    // Out to sea, across and back ashore: a capture, then Esc and a name.
+    const SimRun r = sim(std::string(SKIP_INTRO) +
+                      "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
+                      "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n",
+                      "--report report.json");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string table = slurp("tarvolk.dat");
+    ASSERT_EQ(table.size(), 160u);
+    EXPECT_EQ(table.substr(6, 4), std::string("tom\0", 4));
+    const std::int32_t score = static_cast<unsigned char>(table[0]) | static_cast<unsigned char>(table[1]) << 8;
+    EXPECT_GT(score, 0);
+    const std::string report = slurp("report.json");
+    EXPECT_NE(report.find("\"status\": 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"score\": " + std::to_string(score)), std::string::npos) << report;
+}
+
+TEST(EndToEnd, LimitEndsWith124AfterTheShot) {
+    fixtures::TempDir dir;
+    usePictures();
+    const SimRun r = sim("", "--limit 1500 --shot 1500:end.png");
+    EXPECT_EQ(r.status, 124);
+    EXPECT_TRUE(std::filesystem::exists("end.png"));
+}
+
+TEST(EndToEnd, MalformedScriptLineIsNamed) {
+    fixtures::TempDir dir;
+    usePictures();
+    const SimRun r = sim("100 Up\n\n# fine\n200 Sideways\n");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find(":4:"), std::string::npos) << r.err;
+}

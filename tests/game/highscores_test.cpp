@@ -1,0 +1,201 @@
+#include "game/highscores.h"
+
+#include "core/keyboard.h"
+#include "fixtures.h"
+#include "game/game.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Table = HighScoreEntry[HIGH_SCORE_ENTRIES];
+
+void fill(Table& t, std::initializer_list<std::int32_t> scores) {
+    int i = 0;
+    for (std::int32_t s : scores) {
+        t[i].score = s;
+        t[i].level = static_cast<std::int16_t>(i + 1);
+        t[i].name[0] = 'P';
+        t[i].name[1] = static_cast<char>('0' + i);
+        t[i].name[2] = 0;
+        ++i;
+    }
+}
+
+std::vector<unsigned char> fileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const char* path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(HighScores, InsertionPoint) {
+    Table t{};
+    fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    struct Case {
+        std::int32_t score;
+        int p;
+    };
+    for (const Case c : {Case{1000, 0}, Case{650, 3}, Case{550, 4}, Case{400, 6}, Case{51, 9},
+                         Case{50, -1}, Case{10, -1}})
+        EXPECT_EQ(highScoreInsertionPoint(t, c.score), c.p) << c.score;
+}
+
+TEST(HighScores, InsertMovesDownAndDropsTheTenth) {
+    Table t{};
+    fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    insertHighScore(t, 4, 550, 3);
+    EXPECT_EQ(t[3].score, 600);
+    EXPECT_EQ(t[4].score, 550);
+    EXPECT_EQ(t[4].level, 3);
+    EXPECT_EQ(t[4].name[0], 0);
+    EXPECT_EQ(t[5].score, 500);
+    EXPECT_STREQ(t[5].name, "P4");
+    EXPECT_EQ(t[9].score, 100);
+}
+
+TEST(HighScores, NamesWithoutZeroByteStayInTheirField) {
+    Table t{};
+    fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    std::memcpy(t[0].name, "ABCDEFGHIJ", 10);  // no terminator
+    char out[HIGH_SCORE_NAME_BYTES + 1];
+    highScoreName(t[0], out);
+    EXPECT_STREQ(out, "ABCDEFGHIJ");
+    insertHighScore(t, 0, 1000, 1);
+    EXPECT_EQ(std::memcmp(t[1].name, "ABCDEFGHIJ", 10), 0);
+    EXPECT_EQ(t[2].score, 800) << "the neighbour is untouched";
+}
+
+TEST(HighScores, FilesOfEverySize) {
+    fixtures::TempDir dir;
+    std::vector<unsigned char> bytes(200);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i + 1);
+    struct Case {
+        std::size_t size;
+    };
+    for (const Case c : {Case{0}, Case{5}, Case{159}, Case{160}, Case{200}}) {
+        writeBytes("scores", {bytes.begin(), bytes.begin() + static_cast<long>(c.size)});
+        Table t{};
+        loadHighScores(t, "scores");
+        unsigned char seen[160];
+        std::memcpy(seen, t, 160);  // the record is its own file layout
+        for (std::size_t i = 0; i < 160; ++i)
+            ASSERT_EQ(seen[i], i < c.size ? bytes[i] : 0) << "size " << c.size << " byte " << i;
+    }
+    Table missing;
+    std::memset(missing, 0x55, sizeof missing);
+    loadHighScores(missing, "no-such-file");
+    for (const HighScoreEntry& e : missing) {
+        EXPECT_EQ(e.score, 0);
+        EXPECT_EQ(e.level, 0);
+        EXPECT_EQ(e.name[0], 0);
+    }
+}
+
+TEST(HighScores, SaveIsLittleEndianAndAtomic) {
+    fixtures::TempDir dir;
+    Table t{};
+    fill(t, {0x01020304, 2, 1, 0, 0, 0, 0, 0, 0, -1});
+    ASSERT_TRUE(saveHighScoreTable(t, "scores"));
+    auto b = fileBytes("scores");
+    ASSERT_EQ(b.size(), 160u);
+    EXPECT_EQ(b[0], 0x04);
+    EXPECT_EQ(b[3], 0x01);
+    EXPECT_EQ(b[4], 1);  // level 1
+    EXPECT_EQ(b[6], 'P');
+    EXPECT_EQ(b[144], 0xFF);
+    EXPECT_FALSE(std::filesystem::exists("scores.tmp"));
+}
+
+TEST(HighScores, FailedSaveKeepsTheOldFileAndSaysSo) {
+    fixtures::TempDir dir;
+    Table t{};
+    fill(t, {5});
+    std::filesystem::create_directory("dir.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveHighScoreTable(t, "dir.dat"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("dir.dat"));
+
+    ASSERT_TRUE(saveHighScoreTable(t, "old.dat"));
+    const auto old = fileBytes("old.dat");
+    std::filesystem::create_directory("old.dat.tmp");  // the temporary cannot be made
+    testing::internal::CaptureStderr();
+    fill(t, {7});
+    EXPECT_FALSE(saveHighScoreTable(t, "old.dat"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileBytes("old.dat"), old);
+}
+
+class HighScoreScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        flushKeys();
+        fixtures::writePicturesFile("tarvolk.pic", 3);
+    }
+    fixtures::TempDir dir;
+};
+
+TEST_F(HighScoreScreen, NamedEntryIsSavedExactly) {
+    {
+        Table t{};
+        fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+        ASSERT_TRUE(saveHighScoreTable(t, HIGH_SCORE_FILE));
+    }
+    auto before = fileBytes(HIGH_SCORE_FILE);
+    auto game = std::make_unique<Game>();
+    game->score = 550;
+    game->level = 3;
+    // Typed after the fade-in: "ab", Enter, then any key to go on.
+    const std::uint64_t t0 = 2000;
+    headless::pushKeyAt(t0, 0x1E61);
+    headless::pushKeyAt(t0 + 10, 0x3062);
+    headless::pushKeyAt(t0 + 20, KEY_ENTER);
+    headless::pushKeyAt(t0 + 100, KEY_SPACE);
+    game->showHighScores();
+
+    auto after = fileBytes(HIGH_SCORE_FILE);
+    ASSERT_EQ(after.size(), 160u);
+    std::vector<unsigned char> want(before.begin(), before.begin() + 64);
+    const unsigned char entry[16] = {0x26, 0x02, 0, 0, 3, 0, 'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0};
+    want.insert(want.end(), entry, entry + 16);
+    want.insert(want.end(), before.begin() + 64, before.begin() + 144);
+    EXPECT_EQ(after, want);
+    EXPECT_STREQ(game->highScores[4].name, "ab");
+}
+
+TEST_F(HighScoreScreen, EscOnTheTableQuits) {
+    EXPECT_EXIT(
+        {
+            Game g;
+            g.score = 10;
+            headless::pushKeyAt(2000, KEY_ENTER);  // empty name
+            headless::pushKeyAt(2100, KEY_ESC);
+            g.showHighScores();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(fileBytes(HIGH_SCORE_FILE).size(), 160u);
+}
+
+TEST_F(HighScoreScreen, MissingPicturesFileAborts) {
+    std::filesystem::remove("tarvolk.pic");
+    EXPECT_EXIT(
+        {
+            Game g;
+            g.showHighScores();
+        },
+        ::testing::ExitedWithCode(3), "Abnormal program termination");
+}
