@@ -19,13 +19,16 @@ Picture::Picture(std::istream& file, std::int16_t k) {
 
     // A short or failed read leaves zeros, which unscramble to PICTURE_KEY.
     file.clear();
-    file.seekg(static_cast<std::streamoff>(static_cast<std::int32_t>(k) * PICTURE_BYTES));
-    file.read(reinterpret_cast<char*>(palette), PALETTE_BYTES);
-    file.clear();
     std::uint8_t* image = data();
-    file.read(reinterpret_cast<char*>(image), IMAGE_BYTES / 2);
-    file.clear();
-    file.read(reinterpret_cast<char*>(image + IMAGE_BYTES / 2), IMAGE_BYTES / 2);
+    // A position the stream cannot take (a negative number) reads nothing,
+    // rather than whatever the stream stood at.
+    if (file.seekg(static_cast<std::streamoff>(static_cast<std::int32_t>(k) * PICTURE_BYTES))) {
+        file.read(reinterpret_cast<char*>(palette), PALETTE_BYTES);
+        file.clear();
+        file.read(reinterpret_cast<char*>(image), IMAGE_BYTES / 2);
+        file.clear();
+        file.read(reinterpret_cast<char*>(image + IMAGE_BYTES / 2), IMAGE_BYTES / 2);
+    }
     file.clear();
 
     for (int i = 0; i < PALETTE_BYTES; ++i) palette[i] ^= PICTURE_KEY;

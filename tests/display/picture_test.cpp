@@ -81,10 +81,15 @@ TEST_F(PictureTest, BytesPastTheEndOfTheFileReadAsTheKey) {
         const std::uint8_t want = n < 1000 ? pixelMarker(1, n) : PICTURE_KEY;
         ASSERT_EQ(cut.get(static_cast<std::int16_t>(n % 320), static_cast<std::int16_t>(n / 320)), want) << n;
     }
-    Picture beyond(in, 7);
-    for (int i = 0; i < PALETTE_BYTES; ++i) ASSERT_EQ(beyond.paletteBytes()[i], PICTURE_KEY);
-    for (int n = 0; n < IMAGE_BYTES; ++n)
-        ASSERT_EQ(beyond.get(static_cast<std::int16_t>(n % 320), static_cast<std::int16_t>(n / 320)), PICTURE_KEY);
+    // Past the end, and a number no file position can hold: the key-filled picture.
+    for (std::int16_t k : {std::int16_t{7}, std::int16_t{-1}}) {
+        Picture beyond(in, k);
+        for (int i = 0; i < PALETTE_BYTES; ++i) ASSERT_EQ(beyond.paletteBytes()[i], PICTURE_KEY) << k;
+        for (int n = 0; n < IMAGE_BYTES; ++n)
+            ASSERT_EQ(beyond.get(static_cast<std::int16_t>(n % 320), static_cast<std::int16_t>(n / 320)),
+                      PICTURE_KEY)
+                << k;
+    }
 }
 
 TEST_F(PictureTest, DefaultPictureIsEmptyAndDrawsNothing) {
