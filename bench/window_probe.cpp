@@ -1,0 +1,281 @@
+// The real game in a window, measured from outside through the X server.
+//
+//   bench_window_probe GAME PICTURES startup RUNS
+//       start to mapped window and to the first non-black intro frame
+//   bench_window_probe GAME PICTURES play SECONDS [XPID]
+//       CPU while a level runs (the player steered along the shore), peak RSS
+//   bench_window_probe GAME PICTURES keywait SECONDS [XPID]
+//       CPU while the help picture waits for a key
+//
+// Uses the X server in DISPLAY. Prints key=value lines. XPID: the X server's
+// process, whose CPU share over the same time is printed beside.
+#include "xsession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Child;
+using xsession::Clock;
+using std::chrono::milliseconds;
+
+constexpr int PICTURE_BYTES = 768 + 64000;
+constexpr std::uint8_t KEY = 0xA7;
+
+Display* gDisplay = nullptr;
+std::string gGame, gPictures;
+fs::path gDir;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The colour picture k of the file shows at frame pixel (x, y), eight bits a component.
+std::uint32_t pictureRgb(const std::string& file, int k, int x, int y) {
+    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[at]) ^ KEY); };
+    const std::size_t base = static_cast<std::size_t>(k) * PICTURE_BYTES;
+    const std::uint8_t index = byte(base + 768 + static_cast<std::size_t>(y) * 320 + x);
+    std::uint32_t c = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::uint8_t v = byte(base + 3u * index + i) & 63;
+        c = (c << 8) | static_cast<std::uint8_t>((v << 2) | (v >> 4));
+    }
+    return c;
+}
+
+Window findTarvolk() {
+    Window root = DefaultRootWindow(gDisplay), parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(gDisplay, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(gDisplay, children[i], &name) && name) {
+            XWindowAttributes a{};
+            if (!std::strcmp(name, "Tarvolk") && XGetWindowAttributes(gDisplay, children[i], &a) &&
+                a.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+struct Shot {
+    int x, y, w, h;
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(int wx, int wy) const { return px[static_cast<std::size_t>(wy) * w + wx]; }
+};
+
+Shot grab(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(gDisplay, w, &a);
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(gDisplay, w, DefaultRootWindow(gDisplay), 0, 0, &rx, &ry, &child);
+    Shot s{rx, ry, a.width, a.height, {}};
+    XImage* img = XGetImage(gDisplay, DefaultRootWindow(gDisplay), rx, ry, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!img) return s;
+    s.px.resize(static_cast<std::size_t>(a.width) * a.height);
+    // Read straight from the image when it is plain 32-bit pixels: a poll
+    // should cost the transfer, not a call per pixel.
+    const bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->blue_mask == 0xFF &&
+                        img->byte_order == LSBFirst;
+    for (int y = 0; y < a.height; ++y) {
+        std::uint32_t* out = s.px.data() + static_cast<std::size_t>(y) * a.width;
+        if (direct) {
+            std::memcpy(out, img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line,
+                        static_cast<std::size_t>(a.width) * 4);
+            for (int x = 0; x < a.width; ++x) out[x] &= 0xFFFFFF;
+        } else {
+            for (int x = 0; x < a.width; ++x) out[x] = static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(img);
+    return s;
+}
+
+bool anyLit(const Shot& s) {
+    return std::any_of(s.px.begin(), s.px.end(), [](std::uint32_t p) { return p != 0; });
+}
+
+// Picture k fills the window (sampled every few pixels).
+bool showsPicture(const Shot& s, const std::string& file, int k) {
+    if (s.w <= 0 || s.px.empty()) return false;
+    for (int wy = 1; wy < s.h; wy += 7)
+        for (int wx = 1; wx < s.w; wx += 5)
+            if (s.at(wx, wy) != pictureRgb(file, k, wx * 320 / s.w, wy * 200 / s.h)) return false;
+    return true;
+}
+
+// The level's frame line in the cover colour and the bottom strip black.
+bool showsPlayfield(const Shot& s, const std::string& file) {
+    if (s.w <= 0 || s.px.empty()) return false;
+    // Palette entry 3 of the level's picture: the cover and the frame.
+    std::uint32_t coverEntry = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::uint8_t v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ KEY) & 63;
+        coverEntry = (coverEntry << 8) | static_cast<std::uint8_t>((v << 2) | (v >> 4));
+    }
+    for (int fy = 20; fy < 190; fy += 10) {
+        const int wy = (fy * s.h + 199) / 200;
+        if (s.at(5 * s.w / 320 + 1, wy) != coverEntry || s.at(314 * s.w / 320 + 1, wy) != coverEntry) return false;
+    }
+    return s.at(s.w / 2, s.h - 1) == 0;
+}
+
+double cpuSeconds(pid_t pid) {
+    std::string stat = xsession::readFile("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    std::size_t i = close + 2;
+    while (i < stat.size()) {
+        std::size_t j = stat.find(' ', i);
+        if (j == std::string::npos) j = stat.size();
+        fields.push_back(stat.substr(i, j - i));
+        i = j + 1;
+    }
+    if (fields.size() < 13) return -1;
+    // Fields 14 and 15 of the file: utime, stime; counted here from field 3.
+    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double vmHwmMb(pid_t pid) {
+    std::string status = xsession::readFile("/proc/" + std::to_string(pid) + "/status");
+    auto at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 6) / 1024;
+}
+
+std::unique_ptr<Child> startGame() {
+    return std::make_unique<Child>(std::vector<std::string>{gGame}, gDir,
+                                   std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}},
+                                   gDir / "stdout", gDir / "stderr");
+}
+
+template <class Pred>
+bool waitUntil(Pred p, milliseconds limit, milliseconds step = milliseconds(1)) {
+    auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (p()) return true;
+        std::this_thread::sleep_for(step);
+    }
+    return false;
+}
+
+void key(Window w, const char* k) {
+    xsession::capture({"xdotool", "key", "--window", std::to_string(w), k}, {});
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int startup(int runs) {
+    std::vector<double> mapped, lit;
+    for (int r = 0; r < runs; ++r) {
+        fs::remove(gDir / "tarvolk.dat");
+        const auto t0 = Clock::now();
+        auto game = startGame();
+        Window w = 0;
+        if (!waitUntil([&] { return (w = findTarvolk()) != 0; }, milliseconds(10000))) {
+            std::fprintf(stderr, "no window\n");
+            return 1;
+        }
+        mapped.push_back(msSince(t0));
+        if (!waitUntil([&] { return anyLit(grab(w)); }, milliseconds(10000))) {
+            std::fprintf(stderr, "nothing shown\n");
+            return 1;
+        }
+        lit.push_back(msSince(t0));
+        game->kill();
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    std::printf("runs=%d\nwindow_median_ms=%.1f\nfirst_frame_median_ms=%.1f\nfirst_frame_max_ms=%.1f\n", runs,
+                median(mapped), median(lit), *std::max_element(lit.begin(), lit.end()));
+    return 0;
+}
+
+int measure(const std::string& mode, int seconds, pid_t xpid) {
+    auto game = startGame();
+    Window w = 0;
+    if (!waitUntil([&] { return (w = findTarvolk()) != 0; }, milliseconds(10000))) return 1;
+    XSetInputFocus(gDisplay, w, RevertToParent, CurrentTime);
+    XFlush(gDisplay);
+    if (!waitUntil([&] { return showsPicture(grab(w), gPictures, 0); }, milliseconds(10000), milliseconds(20)))
+        return std::fprintf(stderr, "no title\n"), 1;
+    if (mode == "play") {
+        bool in = false;
+        for (int attempt = 0; attempt < 3 && !in; ++attempt) {
+            std::this_thread::sleep_for(milliseconds(200));
+            key(w, "space");
+            in = waitUntil([&] { return showsPlayfield(grab(w), gPictures); }, milliseconds(6000), milliseconds(20));
+        }
+        if (!in) return std::fprintf(stderr, "no playfield\n"), 1;
+        std::this_thread::sleep_for(milliseconds(1000));  // the level's fade-in is over
+    } else {
+        if (!waitUntil([&] { return showsPicture(grab(w), gPictures, 1); }, milliseconds(15000), milliseconds(50)))
+            return std::fprintf(stderr, "no help picture\n"), 1;
+        std::this_thread::sleep_for(milliseconds(500));
+    }
+    const double g0 = cpuSeconds(game->pid()), x0 = xpid > 0 ? cpuSeconds(xpid) : -1;
+    const auto t0 = Clock::now();
+    if (mode == "play") {
+        // Along the shore and back: the player stays on land, the balls move.
+        const char* steer[] = {"Left", "Right"};
+        for (int i = 0; msSince(t0) < seconds * 1000.0; ++i) {
+            key(w, steer[i % 2]);
+            std::this_thread::sleep_for(milliseconds(2500));
+        }
+    } else {
+        std::this_thread::sleep_for(milliseconds(seconds * 1000));
+    }
+    const double wall = msSince(t0) / 1000;
+    const double g1 = cpuSeconds(game->pid()), x1 = xpid > 0 ? cpuSeconds(xpid) : -1;
+    std::printf("seconds=%.1f\ncpu_percent=%.2f\n", wall, 100 * (g1 - g0) / wall);
+    if (xpid > 0) std::printf("x_cpu_percent=%.2f\n", 100 * (x1 - x0) / wall);
+    std::printf("rss_peak_mb=%.1f\n", vmHwmMb(game->pid()));
+    if (mode == "play") std::printf("still_playing=%s\n", showsPlayfield(grab(w), gPictures) ? "yes" : "no");
+    game->kill();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s GAME PICTURES startup RUNS | play|keywait SECONDS [XPID]\n", argv[0]);
+        return 64;
+    }
+    gGame = argv[1];
+    gPictures = xsession::readFile(argv[2]);
+    if (gPictures.size() < 4u * PICTURE_BYTES) return std::fprintf(stderr, "bad pictures file\n"), 2;
+    gDisplay = XOpenDisplay(nullptr);
+    if (!gDisplay) return std::fprintf(stderr, "no X display\n"), 2;
+    char tmpl[] = "/tmp/tarvolk-probe-XXXXXX";
+    gDir = mkdtemp(tmpl);
+    xsession::writeFile(gDir / "tarvolk.pic", gPictures);
+    const std::string mode = argv[3];
+    const int n = std::atoi(argv[4]);
+    int rc = 64;
+    if (mode == "startup")
+        rc = startup(n);
+    else if (mode == "play" || mode == "keywait")
+        rc = measure(mode, n, argc > 5 ? static_cast<pid_t>(std::atoi(argv[5])) : 0);
+    std::error_code ec;
+    fs::remove_all(gDir, ec);
+    XCloseDisplay(gDisplay);
+    return rc;
+}

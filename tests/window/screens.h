@@ -1,0 +1,154 @@
+// What the window should show: frames of colour indices with their palette,
+// and the same scaled the way a player sees them in a 4:3 window.
+#pragma once
+
+#include "display/font.h"
+#include "display/picture.h"
+#include "game/game.h"
+#include "platform/common.h"
+#include "platform/headless/headless.h"
+#include "xsession.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace screens {
+
+using xsession::Image;
+
+struct Frame {
+    std::array<std::uint8_t, 64000> pixels{};
+    std::array<std::uint8_t, 768> palette{};  // six bits each
+    std::uint32_t rgb(std::uint8_t index) const {
+        using platform::detail::dacTo8;
+        return (std::uint32_t{dacTo8(palette[3 * index])} << 16) |
+               (std::uint32_t{dacTo8(palette[3 * index + 1])} << 8) | dacTo8(palette[3 * index + 2]);
+    }
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * 320 + x]; }
+};
+
+// Picture k of a pictures file, unscrambled: the frame it fills when drawn.
+inline Frame picture(const std::string& fileBytes, int k) {
+    Frame f;
+    const std::size_t base = static_cast<std::size_t>(k) * PICTURE_BYTES;
+    if (fileBytes.size() < base + PICTURE_BYTES) return f;
+    for (std::size_t i = 0; i < 768; ++i)
+        f.palette[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + i]) ^ PICTURE_KEY);
+    for (std::size_t i = 0; i < 64000; ++i)
+        f.pixels[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + 768 + i]) ^ PICTURE_KEY);
+    return f;
+}
+
+// The frame and palette the game leaves on the virtual machine after draw().
+inline Frame fromHeadless() {
+    Frame f;
+    std::memcpy(f.pixels.data(), headless::frame(), 64000);
+    std::memcpy(f.palette.data(), headless::palette(), 768);
+    return f;
+}
+
+// A message screen as the game draws it ("level 1", "Game over").
+inline Frame message(const char* text, std::uint8_t colour) {
+    headless::reset();
+    showMessageScreen(text, colour);
+    return fromHeadless();
+}
+
+struct Row {
+    std::int32_t score;
+    std::int16_t level;
+    const char* name;
+};
+
+// The high-score screen for a table that the player's score does not enter.
+inline Frame highScores(const Frame& background, const std::array<Row, 10>& table, std::int32_t score) {
+    headless::reset();
+    std::memcpy(platform::frame(), background.pixels.data(), 64000);
+    char text[32];
+    for (int i = 0; i < 10; ++i) {
+        const auto y = static_cast<std::int16_t>(20 + 9 * i);
+        const std::uint8_t colour = table[i].score == score ? 1 : 6;
+        drawText(150, y, table[i].name, colour);
+        std::snprintf(text, sizeof text, "%.2d", table[i].level);
+        drawText(238, y, text, colour);
+        std::snprintf(text, sizeof text, "%.5ld", static_cast<long>(table[i].score));
+        drawText(260, y, text, colour);
+    }
+    drawText(160, 150, "Press Any key to", 6);
+    drawText(230, 160, "continue,", 6);
+    drawText(170, 170, "or esc to exit.", 6);
+    std::snprintf(text, sizeof text, "Your Score: %.5ld", static_cast<long>(score));
+    drawText(150, 129, text, 1);
+    Frame f;
+    std::memcpy(f.pixels.data(), headless::frame(), 64000);
+    f.palette = background.palette;
+    return f;
+}
+
+// The frame row and column each window pixel shows: nearest neighbour over
+// the whole of a 4:3 window.
+inline int frameX(int wx, int w) { return static_cast<int>(static_cast<long>(wx) * 320 / w); }
+inline int frameY(int wy, int h) { return static_cast<int>(static_cast<long>(wy) * 200 / h); }
+
+inline Image scaled(const Frame& f, int w, int h) {
+    Image img;
+    img.w = w;
+    img.h = h;
+    img.px.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.px[static_cast<std::size_t>(y) * w + x] = f.rgb(f.at(frameX(x, w), frameY(y, h)));
+    return img;
+}
+
+inline long mismatches(const Image& a, const Image& b) {
+    if (a.w != b.w || a.h != b.h) return -1;
+    long n = 0;
+    for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+    return n;
+}
+
+// The level's playfield as a player sees it: the one-pixel frame around the
+// field in the cover colour, black below it, the covered sea in the cover
+// colour and the uncovered border showing the level picture, all at 4:3.
+// Balls, the player and the head-up display may stand anywhere else.
+struct PlayfieldCheck {
+    long frameOff = 0, belowOff = 0, seaOff = 0, borderOff = 0;
+    long seaPixels = 0, borderPixels = 0;
+    bool shown() const {
+        return frameOff == 0 && belowOff == 0 && seaPixels > 0 && seaOff * 50 < seaPixels &&
+               borderOff * 10 < borderPixels;
+    }
+};
+
+inline PlayfieldCheck checkPlayfield(const Image& img, const Frame& level) {
+    PlayfieldCheck c;
+    const std::uint32_t cover = level.rgb(3), black = 0;
+    for (int y = 0; y < img.h; ++y) {
+        const int fy = frameY(y, img.h);
+        for (int x = 0; x < img.w; ++x) {
+            const int fx = frameX(x, img.w);
+            const std::uint32_t p = img.at(x, y);
+            const bool inRing = fx >= 5 && fx <= 314 && fy >= 11 && fy <= 196;
+            const bool onRing = inRing && (fx == 5 || fx == 314 || fy == 11 || fy == 196);
+            if (onRing) {
+                c.frameOff += p != cover;
+            } else if (fy > 196) {
+                c.belowOff += p != black;
+            } else if (fx >= 14 && fx < 306 && fy >= 20 && fy < 188) {
+                ++c.seaPixels;
+                c.seaOff += p != cover;
+            } else if (inRing) {
+                ++c.borderPixels;
+                c.borderOff += p != level.rgb(level.at(fx, fy));
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace screens
