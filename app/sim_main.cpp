@@ -1,4 +1,6 @@
-// tarvolk-sim: the whole game on the headless backend, driven by a key script.
+// tarvolk-sim: the whole game on the headless backend, driven by a key script
+// or by the automatic player.
+#include "app/bot.h"
 #include "app/keyscript.h"
 #include "game/entry.h"
 #include "game/game.h"
@@ -20,7 +22,8 @@ constexpr int EXIT_USAGE = 64;
     std::fputs("usage: tarvolk-sim [--seed N] [--keys FILE] [--shot MS:FILE]... [--limit MS]\n"
                "                   [--bot] [--report FILE]\n",
                why ? stderr : stdout);
-    std::exit(why ? EXIT_USAGE : 0);
+    // Not a normal exit: the game object's clean-up would save a table here.
+    platform::exitImmediate(why ? EXIT_USAGE : 0);
 }
 
 bool parseNumber(const char* s, std::uint64_t& out) {
@@ -88,17 +91,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // One of them steers: a script would fight the bot for the latched key.
+    if (bot && !keysFile.empty()) usage("--bot and --keys cannot be used together");
+
     if (!keysFile.empty()) {
         std::ifstream in(keysFile);
         if (!in) {
             std::fprintf(stderr, "tarvolk-sim: cannot read %s\n", keysFile.c_str());
-            return EXIT_USAGE;
+            platform::exitImmediate(EXIT_USAGE);
         }
         const KeyScript script = parseKeyScript(in);
         if (!script.error.empty()) {
             std::fprintf(stderr, "tarvolk-sim: %s:%d: %s\n", keysFile.c_str(), script.errorLine,
                          script.error.c_str());
-            return EXIT_USAGE;
+            platform::exitImmediate(EXIT_USAGE);
         }
         for (const ScriptedKey& k : script.keys) {
             if (k.isBreak)
@@ -107,9 +113,13 @@ int main(int argc, char** argv) {
                 headless::pushKeyAt(k.ms, k.word);
         }
     }
-    (void)bot;
+    if (bot) {
+        static Bot player;  // lives until the process ends
+        installBot(player);
+    }
     for (const ShotArg& s : shots) headless::scheduleShot(s.ms, s.path);
     headless::setLimit(limit);
+    headless::keepPaletteLog(false);
     if (!reportFile.empty()) {
         headless::setExitHook([reportFile](int status) {
             std::ofstream out(reportFile, std::ios::trunc);
