@@ -37,6 +37,7 @@ struct Machine {
     std::vector<ScheduledKey> scheduled;  // sorted by time, stable
     std::vector<Shot> shots;              // sorted by time, stable
     std::vector<headless::PaletteWrite> paletteLog;
+    bool logPalette = true;
     std::vector<headless::Tone> tones;
     std::uint64_t limit = 0;  // 0: none
     std::function<void()> keyHook;
@@ -169,6 +170,10 @@ const std::uint8_t* frame() { return m().frame; }
 const std::uint8_t* palette() { return m().palette; }
 const std::vector<PaletteWrite>& paletteLog() { return m().paletteLog; }
 void clearPaletteLog() { m().paletteLog.clear(); }
+void keepPaletteLog(bool on) {
+    m().logPalette = on;
+    if (!on) std::vector<PaletteWrite>().swap(m().paletteLog);
+}
 const std::vector<Tone>& tones() { return m().tones; }
 std::uint64_t presentations() { return m().presentCount; }
 std::uint64_t pacedSteps() { return m().pacedCount; }
@@ -213,7 +218,7 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
     e[0] = red & 63;
     e[1] = green & 63;
     e[2] = blue & 63;
-    s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
+    if (s.logPalette) s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
 }
 
 bool keyWaiting() {
@@ -232,7 +237,10 @@ KeyWord takeKey() {
 void sleepMs(int ms) {
     enter();
     present();
-    if (ms > 0) advance(static_cast<std::uint64_t>(ms));
+    if (ms > 0) {
+        advance(static_cast<std::uint64_t>(ms));
+        present();  // a presentation that fell due during the sleep
+    }
 }
 
 std::uint64_t monotonicMs() { return m().clock; }
@@ -244,6 +252,7 @@ void pacedStep() {
     ++m().pacedCount;
     present();
     advance(headless::PACED_STEP_MS);
+    present();
 }
 
 void tone(int hz) { m().tones.push_back({m().clock, hz}); }

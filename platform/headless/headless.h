@@ -50,6 +50,9 @@ const std::uint8_t* frame();
 const std::uint8_t* palette();
 const std::vector<PaletteWrite>& paletteLog();
 void clearPaletteLog();
+// The log is kept from reset() on; a long run (the simulator, a soak) that
+// never reads it switches it off, so it does not grow with every fade.
+void keepPaletteLog(bool on);
 const std::vector<Tone>& tones();
 std::uint64_t presentations();
 std::uint64_t pacedSteps();
