@@ -30,7 +30,12 @@ void writeTable() {
 // The tones played, as "hz@ms" words, on stderr as the process ends.
 void reportTones(int status) {
     std::string s = "tones:";
-    for (const auto& t : headless::tones()) s += " " + std::to_string(t.hz) + "@" + std::to_string(t.ms);
+    for (const auto& t : headless::tones()) {
+        s += ' ';
+        s += std::to_string(t.hz);
+        s += '@';
+        s += std::to_string(t.ms);
+    }
     std::fprintf(stderr, "%s status %d\n", s.c_str(), status);
 }
 
