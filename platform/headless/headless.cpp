@@ -68,17 +68,22 @@ void checkLimit() {
     }
 }
 
-void present() {
+// What a presentation did: nothing had changed, it showed the change, or the
+// change waits for the next refresh.
+enum class Shown { Unchanged, Presented, Pending };
+
+Shown present() {
     Machine& s = m();
-    bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
-                   std::memcmp(s.palette, s.shownPalette, sizeof s.palette) != 0;
-    if (!changed || !s.open) return;
-    if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return;
+    const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
+                         std::memcmp(s.palette, s.shownPalette, sizeof s.palette) != 0;
+    if (!changed || !s.open) return Shown::Unchanged;
+    if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
     std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
     std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
     s.lastPresent = s.clock;
     s.everPresented = true;
     ++s.presentCount;
+    return Shown::Presented;
 }
 
 void advance(std::uint64_t ms);
@@ -236,10 +241,10 @@ KeyWord takeKey() {
 
 void sleepMs(int ms) {
     enter();
-    present();
+    const Shown shown = present();
     if (ms > 0) {
         advance(static_cast<std::uint64_t>(ms));
-        present();  // a presentation that fell due during the sleep
+        if (shown == Shown::Pending) present();  // it fell due during the sleep
     }
 }
 
@@ -250,9 +255,9 @@ std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(null
 void pacedStep() {
     enter();
     ++m().pacedCount;
-    present();
+    const Shown shown = present();
     advance(headless::PACED_STEP_MS);
-    present();
+    if (shown == Shown::Pending) present();
 }
 
 void tone(int hz) { m().tones.push_back({m().clock, hz}); }
