@@ -45,7 +45,6 @@ constexpr Point offset(Point p, int d, int n = 1) {
     return Point(static_cast<std::int16_t>(p.x + n * DX[d]), static_cast<std::int16_t>(p.y + n * DY[d]));
 }
 bool samePoint(Point a, Point b) { return a.x == b.x && a.y == b.y; }
-int chebyshev(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
 // --- The board -----------------------------------------------------------------
 
@@ -120,8 +119,7 @@ public:
     Forecast() { paths_.reserve(64 * HORIZON); }
 
     void build(const Board& board, const std::vector<Ball>& balls) {
-        std::fill(any_.begin(), any_.end(), Mask{});
-        std::fill(sea_.begin(), sea_.end(), Mask{});
+        std::fill(cells_.begin(), cells_.end(), Ticks{});
         paths_.resize(balls.size() * HORIZON);
         for (std::size_t i = 0; i < balls.size(); ++i) {
             Ball b = balls[i];
@@ -129,8 +127,10 @@ public:
                 if (t > 0) stepBall(board, b);
                 paths_[i * HORIZON + static_cast<std::size_t>(t)] = b;
                 if (!onGrid(b.pos.x, b.pos.y)) continue;  // cannot happen; keeps the masks in bounds
-                mark(any_[cellOf(b.pos)], t);
-                if (b.seaKind) mark(sea_[cellOf(b.pos)], t);
+                Ticks& here = cells_[static_cast<std::size_t>(cellOf(b.pos))];
+                mark(here.any, t);
+                if (b.seaKind) mark(here.sea, t);
+                if (!board.isSea(b.pos)) markAround(b.pos, t);
             }
         }
         count_ = balls.size();
@@ -138,10 +138,12 @@ public:
 
     std::size_t size() const { return count_; }
     const Ball& at(std::size_t ball, int t) const { return paths_[ball * HORIZON + static_cast<std::size_t>(t)]; }
-    bool anyBallAt(int cell, int t) const { return (any_[static_cast<std::size_t>(cell)][t / 64] >> (t % 64)) & 1u; }
+    bool anyBallAt(int cell, int t) const { return isMarked(cells_[static_cast<std::size_t>(cell)].any, t); }
+    // Whether a ball standing on land is on cell or next to it (diagonals too) at tick t.
+    bool landBallNear(int cell, int t) const { return isMarked(cells_[static_cast<std::size_t>(cell)].nearLand, t); }
     // The first tick after t at which a sea ball stands on cell; HORIZON when none.
     int nextSeaBall(int cell, int t) const {
-        const Mask& m = sea_[static_cast<std::size_t>(cell)];
+        const Mask& m = cells_[static_cast<std::size_t>(cell)].sea;
         for (int from = t + 1; from < HORIZON; from = (from / 64 + 1) * 64) {
             const std::uint64_t bits = m[from / 64] >> (from % 64);
             if (bits) return from + std::countr_zero(bits);
@@ -158,10 +160,20 @@ public:
 
 private:
     using Mask = std::array<std::uint64_t, 2>;
+    // The ticks at which something stands on or near one cell; kept together
+    // since the planner asks for them together.
+    struct Ticks {
+        Mask any, sea, nearLand;
+    };
     static void mark(Mask& m, int t) { m[t / 64] |= std::uint64_t{1} << (t % 64); }
+    static bool isMarked(const Mask& m, int t) { return (m[t / 64] >> (t % 64)) & 1u; }
+    void markAround(Point p, int t) {
+        for (int y = std::max(p.y - 1, 0); y <= std::min(p.y + 1, ROWS - 1); ++y)
+            for (int x = std::max(p.x - 1, 0); x <= std::min(p.x + 1, COLS - 1); ++x)
+                mark(cells_[static_cast<std::size_t>(cellOf(x, y))].nearLand, t);
+    }
 
-    std::vector<Mask> any_ = std::vector<Mask>(CELLS);
-    std::vector<Mask> sea_ = std::vector<Mask>(CELLS);
+    std::vector<Ticks> cells_ = std::vector<Ticks>(CELLS);
     std::vector<Ball> paths_;
     std::size_t count_ = 0;
 };
@@ -232,7 +244,7 @@ struct Excursion {
 // then until the trail closes.
 class Walk {
 public:
-    Walk(const Board& b, const Forecast& f) : board(b), forecast(f) {}
+    explicit Walk(const Forecast& f) : forecast(f) {}
 
     // An excursion that starts on land at tick startTick.
     void reset(int startTick) {
@@ -256,21 +268,20 @@ public:
     const Box& box() const { return boxes[static_cast<std::size_t>(len - 1)]; }
 
     int length() const { return len; }
-    Point last() const { return cellPoint(cells[static_cast<std::size_t>(len - 1)]); }
     bool onTrail(int c) const { return marks[static_cast<std::size_t>(c)] != 0; }
     // The tick of the move that takes the player to the next cell.
     int nextTick() const { return base + len + 1; }
 
-    // Enters sea cell c on the next tick; false (and nothing added) when the
+    // Enters sea cell p on the next tick; false (and nothing added) when the
     // plan cannot go on through it.
-    bool push(int c) {
+    bool push(Point p) {
+        const int c = cellOf(p);
         const int t = nextTick();
         if (t + 1 >= HORIZON || onTrail(c) || forecast.anyBallAt(c, t)) return false;
         const int until = std::min(deadline, forecast.nextSeaBall(c, t));
         if (until <= t + 1) return false;  // the trail could not close in time
         saved[static_cast<std::size_t>(len)] = deadline;
         deadline = until;
-        const Point p = cellPoint(c);
         Box b{p.x, p.y, p.x, p.y};
         if (len > 0) {
             const Box& o = boxes[static_cast<std::size_t>(len - 1)];
@@ -297,11 +308,7 @@ public:
         if (t + 1 >= HORIZON || t >= deadline || forecast.anyBallAt(cellOf(l), t)) return false;
         const Point beyond = offset(l, dir);
         if (onGrid(beyond.x, beyond.y) && onTrail(cellOf(beyond))) return false;
-        for (std::size_t i = 0; i < forecast.size(); ++i) {
-            const Ball& b = forecast.at(i, t);
-            if (!board.isSea(b.pos) && chebyshev(b.pos, l) <= 1) return false;
-        }
-        return true;
+        return !forecast.landBallNear(cellOf(l), t);
     }
 private:
     void holdOpen(int c) {
@@ -315,7 +322,6 @@ private:
         held.clear();
     }
 
-    const Board& board;
     const Forecast& forecast;
     std::array<int, HORIZON> cells{};
     std::array<int, HORIZON> saved{};
@@ -347,7 +353,7 @@ constexpr std::size_t DODGE_STEPS = 3;
 class Planner {
 public:
     Planner(const Board& b, const Forecast& f, const PlayerView& p)
-        : board(b), forecast(f), player(p), walk(b, f) {
+        : board(b), forecast(f), player(p), walk(f) {
         found.reserve(MAX_FOUND);
         ranked.reserve(MAX_FOUND);
     }
@@ -545,73 +551,81 @@ private:
         int work = 0;
         const int t0 = dist[static_cast<std::size_t>(s)];
         walk.reset(t0);
-        Excursion e{s, t0, static_cast<std::int8_t>(d1), 0, 0, 0, Shape::Straight, 0, 0, 0};
+        draft = Excursion{s, t0, static_cast<std::int8_t>(d1), 0, 0, 0, Shape::Straight, 0, 0, 0};
         std::size_t nextOut = 0;
+        Point p = cellPoint(s);
         for (int a = 1;; ++a) {
-            const Point p = offset(cellPoint(s), d1, a);
+            p = offset(p, d1);
             ++work;
             if (!board.isSea(p)) {
-                e.a = static_cast<std::int16_t>(a - 1);
-                record(e, Shape::Straight, p, d1);
+                draft.a = static_cast<std::int16_t>(a - 1);
+                draft.d2 = 0;
+                draft.b = 0;
+                record(Shape::Straight, p, d1);
                 break;
             }
-            if (!walk.push(cellOf(p))) break;
+            if (!walk.push(p)) break;
             if (nextOut >= OUT_STEPS.size() || a != OUT_STEPS[nextOut]) continue;
             ++nextOut;
-            e.a = static_cast<std::int16_t>(a);
-            for (int turn = 2; turn <= 3; ++turn) work += along(e, d1 ^ turn);
+            draft.a = static_cast<std::int16_t>(a);
+            for (int turn = 2; turn <= 3; ++turn) work += along(p, d1 ^ turn);
         }
         return work;
     }
 
-    int along(Excursion e, int d2) {
+    // The excursions of the draft that turn at corner along d2.
+    int along(Point corner, int d2) {
         int work = 0;
         const int mark = walk.length();
-        e.d2 = static_cast<std::int8_t>(d2);
+        draft.d2 = static_cast<std::int8_t>(d2);
         std::size_t nextAlong = 0;
+        Point p = corner;
         for (int b = 1;; ++b) {
-            const Point p = offset(walk.last(), d2);
+            p = offset(p, d2);
             ++work;
             if (!board.isSea(p)) {
-                e.b = static_cast<std::int16_t>(b - 1);
-                record(e, Shape::Ell, p, d2);
+                draft.b = static_cast<std::int16_t>(b - 1);
+                record(Shape::Ell, p, d2);
                 break;
             }
-            if (!walk.push(cellOf(p))) break;
+            if (!walk.push(p)) break;
             if (nextAlong >= ALONG_STEPS.size() || b != ALONG_STEPS[nextAlong]) continue;
             ++nextAlong;
-            e.b = static_cast<std::int16_t>(b);
-            work += back(e);
+            draft.b = static_cast<std::int16_t>(b);
+            work += back(p);
         }
         walk.truncate(mark);
         return work;
     }
 
-    int back(Excursion e) {
+    // The excursion of the draft that turns again at corner, back against d1.
+    int back(Point corner) {
         int work = 0;
         const int mark = walk.length();
-        const int d3 = e.d1 ^ 1;
+        const int d3 = draft.d1 ^ 1;
+        Point p = corner;
         for (;;) {
-            const Point p = offset(walk.last(), d3);
+            p = offset(p, d3);
             ++work;
             if (!board.isSea(p)) {
-                record(e, Shape::U, p, d3);
+                record(Shape::U, p, d3);
                 break;
             }
-            if (!walk.push(cellOf(p))) break;
+            if (!walk.push(p)) break;
         }
         walk.truncate(mark);
         return work;
     }
 
-    void record(Excursion e, Shape shape, Point land, int dir) {
+    // Keeps the draft as found when the walk can land on land along dir.
+    void record(Shape shape, Point land, int dir) {
         if (found.size() >= MAX_FOUND || walk.length() == 0 || !walk.canLand(land, dir)) return;
+        Excursion& e = found.emplace_back(draft);
         e.shape = shape;
         e.closeTick = walk.nextTick();
         e.trailCells = walk.length();
         const Walk::Box& b = walk.box();
         e.estimate = board.seaIn(b.x0, b.y0, b.x1, b.y1);
-        found.push_back(e);
     }
 
     std::vector<int> stepsOf(const Excursion& e) const {
@@ -756,7 +770,7 @@ private:
                 safe = safe && walk.canLand(q, d);
                 return steps;
             }
-            if (safe && !walk.push(cellOf(q))) safe = false;
+            if (safe && !walk.push(q)) safe = false;
             p = q;
         }
         return {};
@@ -776,6 +790,7 @@ private:
     std::array<std::uint8_t, CELLS> sea{}, ballMark{}, ballHere{};
     std::array<std::uint16_t, CELLS> seen{};
     std::vector<Excursion> found;
+    Excursion draft{};  // the excursion being laid out by fromCoast and the walks it starts
     using Ranked = std::pair<double, std::size_t>;
     std::vector<Ranked> ranked;
     std::vector<std::size_t> exact;
