@@ -437,6 +437,9 @@ void timedWait(int ms) {
         std::int64_t until = std::min(end, now + SLEEP_SLICE_US);
         if (due >= 0) until = std::min(until, due);
         sleepUntilUs(until);
+        // Nothing draws during a sleep: without a presentation waiting for
+        // its refresh there is nothing to look at again.
+        if (until == end && due < 0) return;
         if (until < end) pump();
     }
 }
