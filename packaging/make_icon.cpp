@@ -3,7 +3,7 @@
 // at its end and a sea ball.
 //
 //   tarvolk-icon SIZE OUT.png
-#include <png.h>
+#include "platform/common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,27 +100,6 @@ Rgba shade(double u, double v) {
     return covered(u, v) ? COVER : picture(u, v);
 }
 
-bool writePng(const char* path, int size, const std::vector<std::uint8_t>& rgba) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * size * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +132,7 @@ int main(int argc, char** argv) {
             }
             p[3] = static_cast<std::uint8_t>(std::lround(255 * sum.a / (SS * SS)));
         }
-    if (!writePng(argv[2], size, out)) {
+    if (!platform::detail::writeTrueColourPng(argv[2], out.data(), size, size, 4)) {
         std::fprintf(stderr, "tarvolk-icon: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -11,7 +11,7 @@
 #undef Status
 #undef Always
 #undef Success
-#include <png.h>
+#include "platform/common.h"
 
 #include <chrono>
 #include <cstdint>
@@ -167,34 +167,16 @@ struct Image {
 };
 
 inline bool writePng(const fs::path& path, const Image& img) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(img.w) * 3);
-    for (int y = 0; y < img.h; ++y) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(img.w) * static_cast<std::size_t>(img.h) * 3);
+    for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) {
-            std::uint32_t c = img.at(x, y);
-            row[3 * x] = static_cast<png_byte>(c >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(c);
+            const std::uint32_t c = img.at(x, y);
+            std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * img.w + x) * 3;
+            p[0] = static_cast<std::uint8_t>(c >> 16);
+            p[1] = static_cast<std::uint8_t>(c >> 8);
+            p[2] = static_cast<std::uint8_t>(c);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
+    return platform::detail::writeTrueColourPng(path.c_str(), rgb.data(), img.w, img.h, 3);
 }
 
 // Our own Xvfb: the server picks a free display itself (-displayfd), so
