@@ -228,6 +228,30 @@ void Game::quit() {
 
 // --- High scores -------------------------------------------------------------
 
+void drawHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score) {
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        const auto y = static_cast<std::int16_t>(20 + 9 * i);
+        const std::uint8_t colour = table[i].score == score ? 1 : 6;
+        char name[HIGH_SCORE_NAME_BYTES + 1];
+        highScoreName(table[i], name);
+        char text[16];
+        drawText(150, y, name, colour);
+        std::snprintf(text, sizeof text, "%.2d", table[i].level);
+        drawText(238, y, text, colour);
+        std::snprintf(text, sizeof text, "%.5ld", static_cast<long>(table[i].score));
+        drawText(260, y, text, colour);
+    }
+    drawText(160, 150, "Press Any key to", 6);
+    drawText(230, 160, "continue,", 6);
+    drawText(170, 170, "or esc to exit.", 6);
+}
+
+void drawYourScore(std::int32_t score) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Your Score: %.5ld", static_cast<long>(score));
+    drawText(150, 129, text, 1);
+}
+
 void Game::showHighScores() {
     std::ifstream file(PICTURES_FILE, std::ios::binary);
     if (!file) {
@@ -242,21 +266,7 @@ void Game::showHighScores() {
     const int p = highScoreInsertionPoint(highScores, score);
     if (p >= 0) insertHighScore(highScores, p, score, level);
 
-    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
-        const auto y = static_cast<std::int16_t>(20 + 9 * i);
-        const std::uint8_t colour = highScores[i].score == score ? 1 : 6;
-        char name[HIGH_SCORE_NAME_BYTES + 1];
-        highScoreName(highScores[i], name);
-        char text[16];
-        drawText(150, y, name, colour);
-        std::snprintf(text, sizeof text, "%.2d", highScores[i].level);
-        drawText(238, y, text, colour);
-        std::snprintf(text, sizeof text, "%.5ld", static_cast<long>(highScores[i].score));
-        drawText(260, y, text, colour);
-    }
-    drawText(160, 150, "Press Any key to", 6);
-    drawText(230, 160, "continue,", 6);
-    drawText(170, 170, "or esc to exit.", 6);
+    drawHighScoreTable(highScores, score);
 
     if (p >= 0 && score != 0) {
         flushKeys();
@@ -268,9 +278,7 @@ void Game::showHighScores() {
         drawText(150, y, name, 1);
         saveHighScores();
     } else {
-        char text[40];
-        std::snprintf(text, sizeof text, "Your Score: %.5ld", static_cast<long>(score));
-        drawText(150, 129, text, 1);
+        drawYourScore(score);
     }
 
     flushKeys();

@@ -83,6 +83,11 @@ private:
 // The score a move earns for uncovering d cells: it grows with the square.
 constexpr std::int32_t captureScore(std::int32_t d) { return (d * d / 9) / 60; }
 
+// The high-score table's rows and prompt lines; rows holding score in colour 1.
+void drawHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score);
+// The line shown when a result does not enter the table.
+void drawYourScore(std::int32_t score);
+
 // The message screens: black, one line of text near the middle.
 void showMessageScreen(const char* text, std::uint8_t colour);
 

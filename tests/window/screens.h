@@ -68,21 +68,14 @@ struct Row {
 inline Frame highScores(const Frame& background, const std::array<Row, 10>& table, std::int32_t score) {
     headless::reset();
     std::memcpy(platform::frame(), background.pixels.data(), 64000);
-    char text[32];
-    for (int i = 0; i < 10; ++i) {
-        const auto y = static_cast<std::int16_t>(20 + 9 * i);
-        const std::uint8_t colour = table[i].score == score ? 1 : 6;
-        drawText(150, y, table[i].name, colour);
-        std::snprintf(text, sizeof text, "%.2d", table[i].level);
-        drawText(238, y, text, colour);
-        std::snprintf(text, sizeof text, "%.5ld", static_cast<long>(table[i].score));
-        drawText(260, y, text, colour);
+    HighScoreEntry entries[HIGH_SCORE_ENTRIES]{};
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        entries[i].score = table[i].score;
+        entries[i].level = table[i].level;
+        std::snprintf(entries[i].name, sizeof entries[i].name, "%s", table[i].name);
     }
-    drawText(160, 150, "Press Any key to", 6);
-    drawText(230, 160, "continue,", 6);
-    drawText(170, 170, "or esc to exit.", 6);
-    std::snprintf(text, sizeof text, "Your Score: %.5ld", static_cast<long>(score));
-    drawText(150, 129, text, 1);
+    drawHighScoreTable(entries, score);
+    drawYourScore(score);
     Frame f;
     std::memcpy(f.pixels.data(), headless::frame(), 64000);
     f.palette = background.palette;
