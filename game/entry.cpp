@@ -1,18 +1,12 @@
 #include "game/entry.h"
 
 #include "core/random.h"
+#include "game/break_handler.h"
 #include "display/screen.h"
 #include "game/game.h"
 #include "platform/platform.h"
 
 Game game;
-
-int breakHandler() {
-    platform::tone(440);
-    platform::sleepMs(1000);
-    platform::silence();
-    return 0;
-}
 
 void runGame(std::optional<std::uint32_t> seed) {
     platform::installBreakHandler(breakHandler);

@@ -9,8 +9,5 @@ class Game;
 // The one game object of the program, in static storage.
 extern Game game;
 
-// Sounds the break tone and asks for the immediate end.
-int breakHandler();
-
 // seed: the random seed; the calendar time when none is given.
 [[noreturn]] void runGame(std::optional<std::uint32_t> seed);

@@ -1,5 +1,6 @@
 // A break on the headless backend: acted on at the next [break point] call,
 // the handler's tone, then the end with status 0 and no clean-up.
+#include "game/break_handler.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int gameBreakHandler() {
-    platform::tone(440);
-    platform::sleepMs(1000);
-    platform::silence();
-    return 0;
-}
 
 void writeTable() {
     if (std::FILE* f = std::fopen("tarvolk.dat", "wb")) std::fclose(f);
@@ -62,7 +57,7 @@ TEST_P(Break, SigintEndsAtTheNextBreakPointAfterTheTone) {
             fs::current_path(dir);
             std::atexit(writeTable);
             headless::setExitHook(reportTones);
-            platform::installBreakHandler(gameBreakHandler);
+            platform::installBreakHandler(breakHandler);
             std::raise(SIGINT);
             platform::frame()[0] = 1;
             platform::setPaletteEntry(0, 1, 2, 3);

@@ -1,5 +1,6 @@
 // How the window program ends: break requests, closing the window, no display.
 // Each case runs in a child process; the parent never starts SDL itself.
+#include "game/break_handler.h"
 #include "platform/platform.h"
 #include "sdl_test_util.h"
 
@@ -18,11 +19,9 @@ namespace {
 
 // The game's break handler, with a word on stderr once the tone is over.
 int gameBreakHandler() {
-    platform::tone(440);
-    platform::sleepMs(1000);
-    platform::silence();
+    const int r = breakHandler();
     std::fprintf(stderr, "tone over\n");
-    return 0;
+    return r;
 }
 
 // What the normal exit would do: the game's clean-up writes its file.
