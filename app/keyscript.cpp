@@ -1,6 +1,7 @@
 #include "app/keyscript.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,6 +35,25 @@ std::uint16_t scanCodeOf(char c) {
     return 0;
 }
 
+// A piece of a bad line as a message shows it: non-printing bytes escaped and
+// cut to a readable length.
+std::string shown(const std::string& text) {
+    constexpr std::size_t MAX = 40;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < MAX; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            out += static_cast<char>(c);
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+        }
+    }
+    if (text.size() > MAX) out += "...";
+    return out;
+}
+
 bool allHex(const std::string& s) {
     if (s.empty() || s.size() > 4) return false;
     for (char c : s)
@@ -57,7 +77,7 @@ KeyScript parseKeyScript(std::istream& in) {
     KeyScript script;
     std::string line;
     std::uint64_t last = 0;
-    int number = 0;
+    std::uint64_t number = 0;
     auto fail = [&](const std::string& why) {
         script.error = why;
         script.errorLine = number;
@@ -73,7 +93,7 @@ KeyScript parseKeyScript(std::istream& in) {
         if (end == std::string::npos) return fail("expected \"MS KEY\"");
         const std::string ms = line.substr(start, end - start);
         for (char c : ms)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad time \"" + ms + "\"");
+            if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad time \"" + shown(ms) + "\"");
         if (ms.size() > 12) return fail("time out of range");
         std::size_t keyStart = line.find_first_not_of(" \t", end);
         if (keyStart == std::string::npos) return fail("missing key");
@@ -83,7 +103,7 @@ KeyScript parseKeyScript(std::istream& in) {
         const std::uint64_t t = std::strtoull(ms.c_str(), nullptr, 10);
         if (t < last) return fail("time goes back");
         const long word = keyWordOf(key);
-        if (word < 0) return fail("unknown key \"" + key + "\"");
+        if (word < 0) return fail("unknown key \"" + shown(key) + "\"");
         script.keys.push_back({t, static_cast<std::uint16_t>(word), key == "Break"});
         last = t;
     }

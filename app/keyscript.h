@@ -15,7 +15,7 @@ struct ScriptedKey {
 struct KeyScript {
     std::vector<ScriptedKey> keys;
     std::string error;  // empty when the whole script was read
-    int errorLine = 0;
+    std::uint64_t errorLine = 0;
 };
 
 // KEY: Up Down Left Right Space Esc Enter Backspace Tab Break Pause F12, one

@@ -3,25 +3,43 @@
 #include "app/bot.h"
 #include "app/keyscript.h"
 #include "game/entry.h"
+#include "formats/files.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr int EXIT_USAGE = 64;
 
+const char* const USAGE = "usage: tarvolk-sim [--seed N] [--keys FILE] [--shot MS:FILE]... [--limit MS]\n"
+                          "                   [--bot] [--report FILE]\n";
+
+// Runs before static initialisation builds the game object, which reads the
+// high-score table: --help and --version never touch the data files. (glibc
+// hands the program's arguments to such functions.)
+[[gnu::constructor(101)]] void answerInfoOptions(int argc, char** argv, char**) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--seed" || a == "--keys" || a == "--shot" || a == "--limit" || a == "--report") {
+            ++i;  // a value, whatever it looks like
+        } else if (a == "--help" || a == "-h" || a == "--version") {
+            std::fputs(a == "--version" ? "tarvolk-sim " TARVOLK_VERSION "\n" : USAGE, stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
+}
+
 [[noreturn]] void usage(const char* why) {
     if (why) std::fprintf(stderr, "tarvolk-sim: %s\n", why);
-    std::fputs("usage: tarvolk-sim [--seed N] [--keys FILE] [--shot MS:FILE]... [--limit MS]\n"
-               "                   [--bot] [--report FILE]\n",
-               why ? stderr : stdout);
+    std::fputs(USAGE, why ? stderr : stdout);
     // Not a normal exit: the game object's clean-up would save a table here.
     platform::exitImmediate(why ? EXIT_USAGE : 0);
 }
@@ -95,15 +113,15 @@ int main(int argc, char** argv) {
     if (bot && !keysFile.empty()) usage("--bot and --keys cannot be used together");
 
     if (!keysFile.empty()) {
-        std::ifstream in(keysFile);
-        if (!in) {
-            std::fprintf(stderr, "tarvolk-sim: cannot read %s\n", keysFile.c_str());
+        files::InputFile in(keysFile);
+        if (!in.isOpen()) {
+            std::fprintf(stderr, "tarvolk-sim: cannot read %s: %s\n", keysFile.c_str(), in.error().c_str());
             platform::exitImmediate(EXIT_USAGE);
         }
         const KeyScript script = parseKeyScript(in);
         if (!script.error.empty()) {
-            std::fprintf(stderr, "tarvolk-sim: %s:%d: %s\n", keysFile.c_str(), script.errorLine,
-                         script.error.c_str());
+            std::fprintf(stderr, "tarvolk-sim: %s:%llu: %s\n", keysFile.c_str(),
+                         static_cast<unsigned long long>(script.errorLine), script.error.c_str());
             platform::exitImmediate(EXIT_USAGE);
         }
         for (const ScriptedKey& k : script.keys) {
@@ -122,8 +140,12 @@ int main(int argc, char** argv) {
     headless::keepPaletteLog(false);
     if (!reportFile.empty()) {
         headless::setExitHook([reportFile](int status) {
-            std::ofstream out(reportFile, std::ios::trunc);
-            out << jsonReport(status);
+            const std::string report = jsonReport(status);
+            std::string error;
+            if (!files::replaceFile(
+                    reportFile, [&](std::FILE* f) { return files::writeAll(f, report.data(), report.size()); },
+                    error))
+                std::fprintf(stderr, "tarvolk-sim: report not written: %s\n", error.c_str());
         });
     }
     runGame(seed);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(script.errorLine >= 1, "error without a line: \"%s\"", script.error.c_str());
         return 0;
     }
-    FUZZ_CHECK(script.errorLine == 0, "line %d named without an error", script.errorLine);
+    FUZZ_CHECK(script.errorLine == 0, "line %llu named without an error",
+               static_cast<unsigned long long>(script.errorLine));
 
     std::ostringstream again;
     std::uint64_t last = 0;

@@ -3,11 +3,12 @@
 // at its end and a sea ball.
 //
 //   tarvolk-icon SIZE OUT.png
-#include "platform/common.h"
+#include "formats/png.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -132,8 +133,9 @@ int main(int argc, char** argv) {
             }
             p[3] = static_cast<std::uint8_t>(std::lround(255 * sum.a / (SS * SS)));
         }
-    if (!platform::detail::writeTrueColourPng(argv[2], out.data(), size, size, 4)) {
-        std::fprintf(stderr, "tarvolk-icon: cannot write %s\n", argv[2]);
+    std::string error;
+    if (!pngfile::writeTrueColour(argv[2], out.data(), size, size, 4, error)) {
+        std::fprintf(stderr, "tarvolk-icon: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -47,19 +47,4 @@ void serviceBreak();
 void installSignalHandler(BreakHandler handler);
 bool breakInstalled();
 
-// Six-bit DAC component to eight bits: (v << 2) | (v >> 4).
-constexpr std::uint8_t dacTo8(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
-
-// Writes an 8-bit indexed PNG of a frame with a six-bit palette (768 bytes).
-// Writes to a temporary file and renames it, so a reader never sees half a
-// picture. Returns false on failure.
-bool writeIndexedPng(const char* path, const std::uint8_t* pixels, int width, int height,
-                     const std::uint8_t* palette6);
-// The same for true colour: rows of width * channels bytes, channels 3 (RGB)
-// or 4 (RGBA).
-bool writeTrueColourPng(const char* path, const std::uint8_t* pixels, int width, int height,
-                        int channels);
-
 }  // namespace platform::detail

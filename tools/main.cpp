@@ -1,5 +1,5 @@
 // tarvolk-pics: makes, packs, unpacks and checks Tarvolk pictures files.
-#include "platform/common.h"
+#include "formats/png.h"
 #include "tools/colour.h"
 #include "tools/generate.h"
 #include "tools/pack.h"
@@ -102,57 +102,63 @@ void coverPicture(const pics::RawPicture& p, std::vector<std::uint8_t>& px) {
 }
 
 int cmdUnpack(const std::string& file, const std::string& dir, bool cover) {
-    pics::FileContents contents;
-    std::string error;
-    if (!pics::readPictures(file, contents, error)) return fail(error);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return fail("cannot make " + dir + ": " + ec.message());
     std::vector<std::uint8_t> px;
-    for (std::size_t i = 0; i < contents.pictures.size(); ++i) {
-        const pics::RawPicture& p = contents.pictures[i];
-        char name[64];
-        std::snprintf(name, sizeof name, "picture-%02zu.png", i);
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        if (!platform::detail::writeIndexedPng(path.c_str(), p.pixels.data(), pics::W, pics::H,
-                                               p.palette.data()))
-            return fail("cannot write " + path);
-        if (cover) {
-            std::snprintf(name, sizeof name, "picture-%02zu-cover.png", i);
-            const std::string cpath = (std::filesystem::path(dir) / name).string();
+    pics::FileShape shape;
+    std::string error;
+    const bool ok = pics::readPictures(
+        file, shape,
+        [&](std::uint64_t i, const pics::RawPicture& p) {
+            char name[64];
+            std::snprintf(name, sizeof name, "picture-%02llu.png", static_cast<unsigned long long>(i));
+            const std::string path = (std::filesystem::path(dir) / name).string();
+            if (!pngfile::writeIndexed(path, p.pixels.data(), pics::W, pics::H, p.palette.data(), error))
+                return false;
+            if (!cover) return true;
+            std::snprintf(name, sizeof name, "picture-%02llu-cover.png", static_cast<unsigned long long>(i));
             coverPicture(p, px);
-            if (!platform::detail::writeIndexedPng(cpath.c_str(), px.data(), pics::W, pics::H,
-                                                   p.palette.data()))
-                return fail("cannot write " + cpath);
-        }
-    }
-    return 0;
+            return pngfile::writeIndexed((std::filesystem::path(dir) / name).string(), px.data(), pics::W,
+                                         pics::H, p.palette.data(), error);
+        },
+        error);
+    return ok ? 0 : fail(error);
 }
 
 int cmdInfo(const std::string& file) {
-    pics::FileContents contents;
+    pics::FileShape shape;
     std::string error;
-    if (!pics::readPictures(file, contents, error)) return fail(error);
     bool ok = true;
-    std::printf("%s: %zu pictures\n", file.c_str(), contents.pictures.size());
-    if (contents.leftover) {
+    std::vector<std::string> lines;
+    const bool read = pics::readPictures(
+        file, shape,
+        [&](std::uint64_t i, const pics::RawPicture& p) {
+            const auto problems = pics::checkRoles(p);
+            char head[32];
+            std::snprintf(head, sizeof head, "picture %2llu: ", static_cast<unsigned long long>(i));
+            if (problems.empty()) lines.push_back(head + std::string("ok"));
+            for (const std::string& problem : problems) lines.push_back(head + problem);
+            ok = ok && problems.empty();
+            return true;
+        },
+        error);
+    if (!read) return fail(error);
+    std::printf("%s: %llu pictures\n", file.c_str(), static_cast<unsigned long long>(shape.pictures));
+    if (shape.leftover) {
         std::printf("%s: %llu bytes is not a whole number of pictures (%d bytes each): %llu "
                     "bytes at the end are left over\n",
-                    file.c_str(), static_cast<unsigned long long>(contents.size), PICTURE_BYTES,
-                    static_cast<unsigned long long>(contents.leftover));
+                    file.c_str(), static_cast<unsigned long long>(shape.size), PICTURE_BYTES,
+                    static_cast<unsigned long long>(shape.leftover));
         ok = false;
     }
-    if (contents.pictures.size() < 12)
+    if (shape.pictures == 0) {
+        std::printf("%s: holds no picture; the game would show only empty screens\n", file.c_str());
+        ok = false;
+    } else if (shape.pictures < 12) {
         std::printf("note: fewer than 12 pictures; levels reuse the level pictures there are\n");
-    for (std::size_t i = 0; i < contents.pictures.size(); ++i) {
-        const auto problems = pics::checkRoles(contents.pictures[i]);
-        if (problems.empty()) {
-            std::printf("picture %2zu: ok\n", i);
-            continue;
-        }
-        ok = false;
-        for (const std::string& p : problems) std::printf("picture %2zu: %s\n", i, p.c_str());
     }
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     return ok ? 0 : 1;
 }
 

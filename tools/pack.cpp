@@ -2,6 +2,8 @@
 
 #include "tools/colour.h"
 
+#include "formats/files.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <libimagequant.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -25,44 +28,83 @@ std::uint32_t le32(const unsigned char* p) {
            (std::uint32_t(p[3]) << 24);
 }
 
-// The size an image says it has, read from its header before it is decoded,
-// for the formats whose headers say it plainly. False when unknown.
-bool headerSize(const std::string& path, long long& w, long long& h) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> head(64 * 1024);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    const auto n = static_cast<std::size_t>(in.gcount());
-    static const unsigned char PNG_SIG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (n >= 24 && std::equal(PNG_SIG, PNG_SIG + 8, head.begin())) {
-        w = be32(&head[16]);
-        h = be32(&head[20]);
-        return true;
+// The formats pack takes. Each is recognised by its signature and its size is
+// read from its header before anything is decoded, so no file can make the
+// decoder allocate more than the limits allow.
+enum class Format { Png, Jpeg, Bmp };
+
+const char* typeName(Format f) {
+    switch (f) {
+    case Format::Png: return "PNG";
+    case Format::Jpeg: return "JPG";
+    case Format::Bmp: return "BMP";
     }
-    if (n >= 26 && head[0] == 'B' && head[1] == 'M') {
-        w = static_cast<std::int32_t>(le32(&head[18]));
-        h = std::llabs(static_cast<std::int32_t>(le32(&head[22])));
-        return true;
-    }
-    if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-        // Walk the markers to the frame header.
-        std::size_t i = 2;
-        while (i + 9 < n) {
-            if (head[i] != 0xFF) return false;
-            const unsigned char m = head[i + 1];
-            if (m == 0xFF) {
-                ++i;
-                continue;
-            }
-            const std::size_t len = (std::size_t(head[i + 2]) << 8) | head[i + 3];
-            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-                h = (head[i + 5] << 8) | head[i + 6];
-                w = (head[i + 7] << 8) | head[i + 8];
-                return true;
-            }
-            i += 2 + len;
+    return "";
+}
+
+// The JPEG frame header gives the size; the markers before it may be of any
+// length, so they are walked through the whole file, not a first block.
+bool jpegSize(std::istream& in, long long& w, long long& h) {
+    in.seekg(2);
+    unsigned char m[2];
+    for (;;) {
+        if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xFF) return false;
+        while (m[1] == 0xFF)
+            if (!in.read(reinterpret_cast<char*>(m + 1), 1)) return false;
+        const unsigned char marker = m[1];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return false;  // no frame before the image data
+        unsigned char seg[7];
+        if (!in.read(reinterpret_cast<char*>(seg), 2)) return false;
+        const int len = (seg[0] << 8) | seg[1];
+        if (len < 2) return false;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (len < 7 || !in.read(reinterpret_cast<char*>(seg + 2), 5)) return false;
+            h = (seg[3] << 8) | seg[4];
+            w = (seg[5] << 8) | seg[6];
+            return true;
         }
+        in.seekg(len - 2, std::ios::cur);
     }
-    return false;
+}
+
+// Which format the file is and the size its header gives; false with a
+// message when it is none of the three or its header cannot be read.
+bool identify(const std::string& path, Format& format, long long& w, long long& h, std::string& error) {
+    files::InputFile in(path);
+    if (!in.isOpen()) {
+        error = path + ": cannot read the image (" + in.error() + ")";
+        return false;
+    }
+    unsigned char head[26] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto n = static_cast<std::size_t>(in.gcount());
+    in.clear();
+    static const unsigned char PNG_SIG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    bool known = false;
+    if (n >= 8 && std::equal(PNG_SIG, PNG_SIG + 8, head)) {
+        format = Format::Png;
+        known = n >= 24 && std::memcmp(head + 12, "IHDR", 4) == 0;
+        if (known) {
+            w = be32(head + 16);
+            h = be32(head + 20);
+        }
+    } else if (n >= 2 && head[0] == 'B' && head[1] == 'M') {
+        format = Format::Bmp;
+        known = n >= 26;
+        if (known) {
+            w = static_cast<std::int32_t>(le32(head + 18));
+            h = std::llabs(static_cast<std::int32_t>(le32(head + 22)));
+        }
+    } else if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        format = Format::Jpeg;
+        known = jpegSize(in, w, h);
+    } else {
+        error = path + ": not a PNG, JPEG or BMP image";
+        return false;
+    }
+    if (!known) error = path + ": cannot read the image (its " + typeName(format) + " header is damaged)";
+    return known;
 }
 
 bool sizeAllowed(long long w, long long h, const std::string& path, std::string& error) {
@@ -133,10 +175,13 @@ std::vector<unsigned char> fitToScreen(SDL_Surface* rgba) {
 }  // namespace
 
 bool packImage(const std::string& path, RawPicture& out, std::string& error) {
+    Format format{};
     long long hw = 0, hh = 0;
-    if (headerSize(path, hw, hh) && !sizeAllowed(hw, hh, path, error)) return false;
+    if (!identify(path, format, hw, hh, error) || !sizeAllowed(hw, hh, path, error)) return false;
 
-    Surface loaded(IMG_Load(path.c_str()));
+    // Decoded as the format just checked, so the decoder cannot pick another.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    Surface loaded(rw ? IMG_LoadTyped_RW(rw, 1, typeName(format)) : nullptr);
     if (!loaded) {
         error = path + ": cannot read the image (" + IMG_GetError() + ")";
         return false;

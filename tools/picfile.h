@@ -1,10 +1,11 @@
-// Reading and writing whole pictures files for the picture tool.
+// Reading and writing pictures files for the picture tool.
 #pragma once
 
 #include "display/picture.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,22 +14,29 @@ namespace pics {
 constexpr int W = 320;
 constexpr int H = 200;
 
+// The game numbers pictures with 16 bits: a file of more can hold no real set.
+constexpr std::uint64_t MAX_PICTURES = 32768;
+
 // One picture as the game sees it after unscrambling.
 struct RawPicture {
     std::array<std::uint8_t, PALETTE_BYTES> palette{};  // six-bit components
     std::array<std::uint8_t, IMAGE_BYTES> pixels{};
 };
 
-struct FileContents {
-    std::vector<RawPicture> pictures;
+struct FileShape {
     std::uint64_t size = 0;      // bytes in the file
+    std::uint64_t pictures = 0;  // whole pictures
     std::uint64_t leftover = 0;  // bytes after the last whole picture
 };
 
-// Reads every whole picture; false with a message when the file cannot be read.
-bool readPictures(const std::string& path, FileContents& out, std::string& error);
+// Reads the pictures one at a time, handing each to visit (which returns false
+// to stop with its own error). Only a regular file of at most MAX_PICTURES is
+// read. False with a message when the file cannot be read.
+bool readPictures(const std::string& path, FileShape& shape,
+                  const std::function<bool(std::uint64_t index, const RawPicture&)>& visit,
+                  std::string& error);
 
-// Writes PATH.tmp and renames it over PATH, so PATH is either complete or
+// Writes a new file and renames it over PATH, so PATH is either complete or
 // untouched. Components are masked to six bits. False with a message on failure.
 bool writePictures(const std::string& path, const std::vector<RawPicture>& pictures,
                    std::string& error);

@@ -2,11 +2,14 @@
 
 #include "platform/common.h"
 
+#include "formats/png.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -34,8 +37,10 @@ struct Machine {
     std::uint64_t pacedCount = 0;
     bool open = false;
     platform::detail::KeyBuffer keys;
-    std::vector<ScheduledKey> scheduled;  // sorted by time, stable
-    std::vector<Shot> shots;              // sorted by time, stable
+    // Sorted by time, stable; taken from the front, so a script of millions of
+    // keys costs no more per key than a short one.
+    std::deque<ScheduledKey> scheduled;
+    std::deque<Shot> shots;
     std::vector<headless::PaletteWrite> paletteLog;
     bool logPalette = true;
     std::vector<headless::Tone> tones;
@@ -53,9 +58,9 @@ void takeDueShots(std::uint64_t upTo) {
     Machine& s = m();
     while (!s.shots.empty() && s.shots.front().ms <= upTo) {
         Shot shot = std::move(s.shots.front());
-        s.shots.erase(s.shots.begin());
-        if (!headless::writePng(shot.path))
-            std::fprintf(stderr, "tarvolk-sim: cannot write %s\n", shot.path.c_str());
+        s.shots.pop_front();
+        std::string error;
+        if (!headless::writePng(shot.path, error)) std::fprintf(stderr, "tarvolk-sim: %s\n", error.c_str());
     }
 }
 
@@ -89,16 +94,9 @@ Shown present() {
 void advance(std::uint64_t ms);
 
 void screenshot() {
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tarvolk-%04d.png", n);
-        if (FILE* f = std::fopen(name, "rb")) {
-            std::fclose(f);
-            continue;
-        }
-        headless::writePng(name);
-        return;
-    }
+    std::string name, error;
+    if (!pngfile::writeScreenshot(m().frame, m().palette, name, error))
+        std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
 // What every platform call does first: deliver due keys, take due shots,
@@ -109,7 +107,7 @@ void enter() {
     checkLimit();
     while (!s.scheduled.empty() && s.scheduled.front().ms <= s.clock) {
         const ScheduledKey k = s.scheduled.front();
-        s.scheduled.erase(s.scheduled.begin());
+        s.scheduled.pop_front();
         if (k.isBreak) {
             s.keys.push(0);
             platform::detail::requestBreak();
@@ -122,7 +120,7 @@ void enter() {
                 break;
             }
             const ScheduledKey wake = s.scheduled.front();
-            s.scheduled.erase(s.scheduled.begin());
+            s.scheduled.pop_front();
             if (wake.ms > s.clock) advance(wake.ms - s.clock);
         } else {
             s.keys.push(k.word);
@@ -185,9 +183,8 @@ std::uint64_t pacedSteps() { return m().pacedCount; }
 bool graphicsOpen() { return m().open; }
 std::size_t keysWaiting() { return m().keys.size(); }
 
-bool writePng(const std::string& path) {
-    return platform::detail::writeIndexedPng(path.c_str(), m().frame, platform::FRAME_W,
-                                             platform::FRAME_H, m().palette);
+bool writePng(const std::string& path, std::string& error) {
+    return pngfile::writeIndexed(path, m().frame, platform::FRAME_W, platform::FRAME_H, m().palette, error);
 }
 
 void scheduleShot(std::uint64_t ms, const std::string& path) {

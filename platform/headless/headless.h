@@ -59,8 +59,9 @@ std::uint64_t pacedSteps();
 bool graphicsOpen();
 std::size_t keysWaiting();
 
-// The frame with the palette in force as an 8-bit indexed PNG.
-bool writePng(const std::string& path);
+// The frame with the palette in force as an 8-bit indexed PNG; false with the
+// reason in error.
+bool writePng(const std::string& path, std::string& error);
 
 // FILE gets the screen as it stood at virtual time ms.
 void scheduleShot(std::uint64_t ms, const std::string& path);

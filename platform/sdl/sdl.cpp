@@ -4,6 +4,8 @@
 // are pumped and the frame presented there, never behind the game's back.
 
 #include "platform/common.h"
+#include "formats/palette.h"
+#include "formats/png.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_options.h"
@@ -281,17 +283,9 @@ void toggleFullscreen() {
 }
 
 void screenshot() {
-    State& s = st();
-    char name[32];
-    for (int n = 1; n <= 9999; ++n) {
-        std::snprintf(name, sizeof name, "tarvolk-%04d.png", n);
-        struct stat info {};
-        if (stat(name, &info) == 0) continue;
-        if (!platform::detail::writeIndexedPng(name, gFrame, FRAME_W, FRAME_H, s.palette))
-            std::fprintf(stderr, "tarvolk: cannot write %s\n", name);
-        return;
-    }
-    std::fprintf(stderr, "tarvolk: no free screenshot name left\n");
+    std::string name, error;
+    if (!pngfile::writeScreenshot(gFrame, st().palette, name, error))
+        std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
 void act(const sdlwindow::KeyOut& k) {
@@ -654,8 +648,8 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
     e[0] = r;
     e[1] = g;
     e[2] = b;
-    s.colours[index] = 0xFF000000u | (std::uint32_t{detail::dacTo8(r)} << 16) |
-                       (std::uint32_t{detail::dacTo8(g)} << 8) | detail::dacTo8(b);
+    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(r)} << 16) |
+                       (std::uint32_t{palette::dacTo8(g)} << 8) | palette::dacTo8(b);
     s.paletteChanged = true;
 }
 

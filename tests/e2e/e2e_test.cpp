@@ -26,9 +26,10 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs tarvolk-sim in the current folder with a key script.
-SimRun sim(const std::string& keys, const std::string& args = "") {
+// shell goes before the command: limits for it, say.
+SimRun sim(const std::string& keys, const std::string& args = "", const std::string& shell = "") {
     std::ofstream("keys.txt") << keys;
-    const std::string cmd = std::string(TARVOLK_SIM) + " --seed 1 --keys keys.txt " + args +
+    const std::string cmd = shell + std::string(TARVOLK_SIM) + " --seed 1 --keys keys.txt " + args +
                             " >out.txt 2>err.txt";
     const int rc = std::system(cmd.c_str());
     SimRun r;
@@ -116,4 +117,36 @@ TEST(EndToEnd, MalformedScriptLineIsNamed) {
     const SimRun r = sim("100 Up\n\n# fine\n200 Sideways\n");
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find(":4:"), std::string::npos) << r.err;
+}
+
+// What the simulator writes never goes through a link or over a file that is
+// there, and a write that fails is said once while the game goes on.
+TEST(EndToEnd, OutputsFollowNoLinkAndFailuresAreSaid) {
+    fixtures::TempDir dir;
+    usePictures();
+    std::ofstream("victim") << "keep";
+    std::filesystem::create_symlink("victim", "tarvolk-0001.png");
+    std::filesystem::create_symlink("made-by-link", "tarvolk-0002.png.tmp");
+    std::filesystem::create_directory("folder");
+    SimRun r = sim(std::string(SKIP_INTRO) + "4000 F12\n4100 F12\n5000 Esc\n9000 Esc\n", "--report folder");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(slurp("victim"), "keep");
+    EXPECT_FALSE(std::filesystem::exists("made-by-link"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("tarvolk-0002.png")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("tarvolk-0003.png")));
+    EXPECT_NE(r.err.find("tarvolk-sim: report not written: cannot write folder: Is a directory"), std::string::npos)
+        << r.err;
+
+    // A screenshot that cannot be written: one line, and the game plays on.
+    r = sim(std::string(SKIP_INTRO) + "4000 F12\n5000 Esc\n9000 Esc\n", "", "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tarvolk: screenshot not saved: cannot write tarvolk-0004.png: File too large"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists("tarvolk-0004.png"));
+
+    std::filesystem::create_directory("keys-folder");
+    r = sim("", "--keys keys-folder");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("cannot read keys-folder: it is a folder"), std::string::npos) << r.err;
 }

@@ -51,3 +51,19 @@ TEST(KeyScript, MalformedLinesAreNamed) {
         EXPECT_TRUE(s.keys.empty());
     }
 }
+
+TEST(KeyScript, BadTextIsShownEscapedAndCut) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"100 \x1b[2J\n", "unknown key \"\\x1B[2J\""},
+        {"1\x07 Up\n", "bad time \"1\\x07\""},
+        {"100 " + std::string(5000, 'k') + "\n", "unknown key \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+    };
+    for (const Case& c : cases) {
+        const KeyScript s = parse(c.text);
+        EXPECT_EQ(s.error, c.error);
+    }
+}

@@ -1,9 +1,11 @@
 // tarvolk-pics run as a player would run it.
 #include "display/picture.h"
+#include "fixtures.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,8 @@ struct ToolRun {
 };
 
 ToolRun runTool(const std::string& args) {
-    const std::string cmd = std::string("'") + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
+    // A hang shows as the timeout's status 124.
+    const std::string cmd = std::string("timeout 60 '") + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ToolRun r{-1, {}};
     if (!p) return r;
@@ -180,9 +183,21 @@ TEST_F(PicsToolTest, BadImagesAreRefusedAndLeaveNoFile) {
         s += std::string(4, '\0');
         return s;
     };
+    // A JPEG whose frame header claiming 20000x20000 comes after 100 KB of
+    // comment segments.
+    auto farJpeg = [] {
+        std::string s = "\xFF\xD8";
+        const std::string comment(65533, 'c');
+        for (int i = 0; i < 2; ++i) s += std::string("\xFF\xFE\xFF\xFF", 4) + comment;
+        s += std::string("\xFF\xC0\x00\x11\x08\x4E\x20\x4E\x20\x03", 10) + std::string(9, '\x01');
+        return s;
+    };
     const Case cases[] = {
         {"missing.png", "", "cannot read"},
-        {"broken.png", "this is not an image at all", "cannot read"},
+        {"broken.png", "this is not an image at all", "not a PNG, JPEG or BMP image"},
+        {"huge.pgm", "P5\n65535 65535\n255\n" + std::string(1000, '\0'), "not a PNG, JPEG or BMP image"},
+        {"far.jpg", farJpeg(), "too large (20000 x 20000"},
+        {"cut.png", "\x89PNG\r\n\x1a\n\0\0", "header is damaged"},
         {"huge.png", pngHeader(40000, 40000), "too large"},
         {"wide.png", pngHeader(16385, 10), "too large"},
         {"empty.png", pngHeader(0, 10), "no pixels"},
@@ -200,8 +215,48 @@ TEST_F(PicsToolTest, BadImagesAreRefusedAndLeaveNoFile) {
         EXPECT_NE(r.output.find(c.name), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(pic));
-        EXPECT_FALSE(fs::exists(dir / "out.pic.tmp"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), c.bytes.empty() ? 1 : 2) << "a stray file";
+        fs::remove(img);
     }
+}
+
+// Pictures files no real set could be: each refused with a reason, quickly
+// and in little memory, and a failed unpack says why.
+TEST_F(PicsToolTest, BadPicturesFilesAreRefusedWithAReason) {
+    const fs::path sparse = dir / "sparse.pic";
+    {
+        std::ofstream(sparse, std::ios::binary) << 'x';
+        fs::resize_file(sparse, 64ull << 30);  // 64 GB, nothing on disk
+    }
+    std::ofstream(dir / "empty.pic", std::ios::binary).flush();
+    fs::create_directory(dir / "folder.pic");
+    ASSERT_EQ(::mkfifo((dir / "fifo.pic").c_str(), 0644), 0);
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"info " + q(sparse), "a pictures file holds at most 32768"},
+        {"unpack " + q(sparse) + " " + q(dir / "out"), "a pictures file holds at most 32768"},
+        {"info " + q(dir / "folder.pic"), "it is a folder"},
+        {"info " + q(dir / "fifo.pic"), "it is not a regular file"},
+        {"info " + q(dir / "empty.pic"), "holds no picture"},
+        {"info " + q(dir / "missing.pic"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = runTool(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+
+    // A picture that cannot be written: the reason is given.
+    const fs::path pic = dir / "set.pic";
+    fixtures::writePicturesFile(pic.string(), 2);
+    fs::create_directories(dir / "out" / "picture-00.png");
+    const ToolRun r = runTool("unpack " + q(pic) + " " + q(dir / "out"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("picture-00.png: Is a directory"), std::string::npos) << r.output;
 }
 
 TEST_F(PicsToolTest, InfoReportsAFileThatIsNotWholePictures) {

@@ -5,7 +5,7 @@
 #include "display/font.h"
 #include "display/picture.h"
 #include "game/game.h"
-#include "platform/common.h"
+#include "formats/palette.h"
 #include "platform/headless/headless.h"
 #include "xsession.h"
 
@@ -24,7 +24,7 @@ struct Frame {
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> palette{};  // six bits each
     std::uint32_t rgb(std::uint8_t index) const {
-        using platform::detail::dacTo8;
+        using palette::dacTo8;
         return (std::uint32_t{dacTo8(palette[3 * index])} << 16) |
                (std::uint32_t{dacTo8(palette[3 * index + 1])} << 8) | dacTo8(palette[3 * index + 2]);
     }

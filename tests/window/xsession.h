@@ -11,7 +11,7 @@
 #undef Status
 #undef Always
 #undef Success
-#include "platform/common.h"
+#include "formats/png.h"
 
 #include <chrono>
 #include <cstdint>
@@ -176,7 +176,8 @@ inline bool writePng(const fs::path& path, const Image& img) {
             p[1] = static_cast<std::uint8_t>(c >> 8);
             p[2] = static_cast<std::uint8_t>(c);
         }
-    return platform::detail::writeTrueColourPng(path.c_str(), rgb.data(), img.w, img.h, 3);
+    std::string error;
+    return pngfile::writeTrueColour(path.string(), rgb.data(), img.w, img.h, 3, error);
 }
 
 // Our own Xvfb: the server picks a free display itself (-displayfd), so
