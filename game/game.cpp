@@ -4,11 +4,11 @@
 #include "display/font.h"
 #include "display/level_pictures.h"
 #include "display/screen.h"
+#include "formats/files.h"
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 const char* const PICTURES_FILE = "tarvolk.pic";
 const char* const CANT_OPEN_PICTURES = "Can't open pictures file";
@@ -27,10 +27,8 @@ Game::Game()
       result(LEVEL_RUNNING),
       score(0),
       timer(0.0) {
-    // The one game object lives in zeroed static storage; a table that the
-    // file fills only in part keeps zeros in the rest, wherever a Game lives.
-    std::memset(highScores, 0, sizeof highScores);
-    loadHighScores(highScores, HIGH_SCORE_FILE);
+    // A table that the file fills only in part keeps zeros in the rest.
+    scoreFile.load(highScores);
 }
 
 Game::~Game() {
@@ -47,15 +45,15 @@ void Game::deleteBalls() {
     clear();
 }
 
-void Game::saveHighScores() { saveHighScoreTable(highScores, HIGH_SCORE_FILE); }
+void Game::saveHighScores() { scoreFile.save(highScores); }
 
 void Game::startLevel(std::int16_t n) {
     level = n;
     timer = 0.0;
     if (n == 1) score = 0;
 
-    std::ifstream file(PICTURES_FILE, std::ios::binary);
-    if (!file) fatalMessage(CANT_OPEN_PICTURES);
+    files::InputFile file(PICTURES_FILE);
+    if (!file.isOpen()) cantOpenPictures(file);
 
     delete picture;
     picture = nullptr;
@@ -188,9 +186,14 @@ void Game::fatalMessage(const char* text) {
     platform::exitImmediate(2);
 }
 
+void Game::cantOpenPictures(const files::InputFile& file) {
+    std::fprintf(stderr, "tarvolk: %s: %s\n", PICTURES_FILE, file.error().c_str());
+    fatalMessage(CANT_OPEN_PICTURES);
+}
+
 void Game::showIntro() {
-    std::ifstream file(PICTURES_FILE, std::ios::binary);
-    if (!file) fatalMessage(CANT_OPEN_PICTURES);
+    files::InputFile file(PICTURES_FILE);
+    if (!file.isOpen()) cantOpenPictures(file);
 
     auto* title = new Picture(file, 0);
     title->blackenPalette();
@@ -253,8 +256,8 @@ void drawYourScore(std::int32_t score) {
 }
 
 void Game::showHighScores() {
-    std::ifstream file(PICTURES_FILE, std::ios::binary);
-    if (!file) {
+    files::InputFile file(PICTURES_FILE);
+    if (!file.isOpen()) {
         std::fputs("Abnormal program termination\n", stderr);
         platform::exitImmediate(3);
     }

@@ -8,6 +8,7 @@
 #include "field/mover.h"
 #include "field/player.h"
 #include "field/playfield.h"
+#include "formats/files.h"
 #include "game/highscores.h"
 
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
     void showGameOver();
     void showCongratulations();
     [[noreturn]] void fatalMessage(const char* text);
+    [[noreturn]] void cantOpenPictures(const files::InputFile& file);
     [[noreturn]] void quit();
 
     void showHighScores();
@@ -74,6 +76,7 @@ public:
     HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
 
 private:
+    HighScoreFile scoreFile{HIGH_SCORE_FILE};
     void deleteBalls();
     // One tick of the level loop; false when the level has ended.
     bool tick(ListIterator<Mover*>& walk);

@@ -1,11 +1,13 @@
 #include "game/highscores.h"
 
+#include "formats/files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 const char* const HIGH_SCORE_FILE = "tarvolk.dat";
 
@@ -41,49 +43,124 @@ void fromBytes(const unsigned char* in, std::size_t n, HighScoreEntry (&table)[H
     }
 }
 
+// Reads the first 160 bytes (fewer when the file is shorter).
+TableRead readTableFile(const char* path, std::string& bytes, std::string* why) {
+    bytes.clear();
+    files::Opened f = files::openForReading(path);
+    if (!f) {
+        if (why) *why = f.error;
+        return f.missing ? TableRead::Missing : TableRead::Unreadable;
+    }
+    char buf[HIGH_SCORE_FILE_BYTES];
+    const long n = files::readUpTo(f.fd, buf, sizeof buf);
+    const int err = errno;
+    ::close(f.fd);
+    if (n < 0) {
+        if (why) *why = std::strerror(err);
+        return TableRead::Unreadable;
+    }
+    bytes.assign(buf, static_cast<std::size_t>(n));
+    return TableRead::Read;
+}
+
+bool sameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
+    return a.score == b.score && a.level == b.level &&
+           strnlen(a.name, HIGH_SCORE_NAME_BYTES) == strnlen(b.name, HIGH_SCORE_NAME_BYTES) &&
+           std::memcmp(a.name, b.name, strnlen(a.name, HIGH_SCORE_NAME_BYTES)) == 0;
+}
+
+// The entries of table that before does not hold, best first: what this game
+// added since it last saw the file. Counted, so a result equal to one already
+// there is still told apart.
+std::vector<HighScoreEntry> newEntries(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES],
+                                       const HighScoreEntry (&before)[HIGH_SCORE_ENTRIES]) {
+    bool used[HIGH_SCORE_ENTRIES] = {};
+    std::vector<HighScoreEntry> added;
+    for (const HighScoreEntry& e : table) {
+        bool found = false;
+        for (int i = 0; i < HIGH_SCORE_ENTRIES && !found; ++i)
+            if (!used[i] && sameEntry(e, before[i])) used[i] = found = true;
+        if (!found) added.push_back(e);
+    }
+    return added;
+}
+
 }  // namespace
 
-void loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
+TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path, std::string* why) {
+    std::string bytes;
+    const TableRead r = readTableFile(path, bytes, why);
+    if (r != TableRead::Read) {
         for (HighScoreEntry& e : table) {
             e.score = 0;
             e.level = 0;
             e.name[0] = 0;
         }
-        return;
+        return r;
     }
-    unsigned char bytes[HIGH_SCORE_FILE_BYTES];
-    const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-    fromBytes(bytes, n, table);
+    fromBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), table);
+    return r;
 }
 
 bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path) {
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     toBytes(table, bytes);
-    const std::string tmp = std::string(path) + ".tmp";
-    const char* why = nullptr;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::strerror(errno);
-    } else {
-        std::size_t done = 0;
-        while (done < sizeof bytes && !why) {
-            const ssize_t w = ::write(fd, bytes + done, sizeof bytes - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) why = w < 0 ? std::strerror(errno) : "short write";
-            else done += static_cast<std::size_t>(w);
-        }
-        if (!why && ::fsync(fd) != 0) why = std::strerror(errno);
-        if (::close(fd) != 0 && !why) why = std::strerror(errno);
-        if (!why && std::rename(tmp.c_str(), path) != 0) why = std::strerror(errno);
-        if (why) ::unlink(tmp.c_str());
-    }
-    if (why) {
-        std::fprintf(stderr, "tarvolk: cannot save the high scores to %s: %s\n", path, why);
+    std::string error;
+    if (!files::replaceFile(path, [&](std::FILE* f) { return files::writeAll(f, bytes, sizeof bytes); }, error)) {
+        std::fprintf(stderr, "tarvolk: cannot save the high scores: %s\n", error.c_str());
         return false;
     }
+    return true;
+}
+
+void HighScoreFile::load(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
+    std::string why;
+    const TableRead r = readTableFile(path_.c_str(), seen_, &why);
+    seenPresent_ = r == TableRead::Read;
+    std::memset(table, 0, sizeof table);
+    if (r == TableRead::Read) {
+        fromBytes(reinterpret_cast<const unsigned char*>(seen_.data()), seen_.size(), table);
+    } else if (r == TableRead::Unreadable) {
+        blocked_ = true;
+        std::fprintf(stderr,
+                     "tarvolk: cannot read the high scores in %s (%s); playing with a blank table, "
+                     "which will not be saved over that file\n",
+                     path_.c_str(), why.c_str());
+    }
+}
+
+bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
+    if (blocked_) return false;
+    files::FolderLock lock(path_);
+    if (lock.held()) files::removeStaleTemporaries(path_);
+    std::string now, why;
+    const TableRead r = readTableFile(path_.c_str(), now, &why);
+    if (r == TableRead::Unreadable) {
+        blocked_ = true;
+        std::fprintf(stderr, "tarvolk: cannot save the high scores: %s can no longer be read (%s); "
+                     "it is left as it is\n", path_.c_str(), why.c_str());
+        return false;
+    }
+    const bool present = r == TableRead::Read;
+    if (present != seenPresent_ || now != seen_) {
+        // Another game saved since: keep its table and add ours to it.
+        HighScoreEntry before[HIGH_SCORE_ENTRIES] = {};
+        fromBytes(reinterpret_cast<const unsigned char*>(seen_.data()), seen_.size(), before);
+        HighScoreEntry merged[HIGH_SCORE_ENTRIES] = {};
+        fromBytes(reinterpret_cast<const unsigned char*>(now.data()), now.size(), merged);
+        for (const HighScoreEntry& e : newEntries(table, before)) {
+            const int p = highScoreInsertionPoint(merged, e.score);
+            if (p < 0) continue;
+            insertHighScore(merged, p, e.score, e.level);
+            std::memcpy(merged[p].name, e.name, HIGH_SCORE_NAME_BYTES);
+        }
+        std::memcpy(table, merged, sizeof table);
+    }
+    if (!saveHighScoreTable(table, path_.c_str())) return false;
+    unsigned char bytes[HIGH_SCORE_FILE_BYTES];
+    toBytes(table, bytes);
+    seen_.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    seenPresent_ = true;
     return true;
 }
 

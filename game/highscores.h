@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int HIGH_SCORE_ENTRIES = 10;
 constexpr int HIGH_SCORE_NAME_BYTES = 10;
@@ -17,12 +18,38 @@ struct HighScoreEntry {
 };
 static_assert(sizeof(HighScoreEntry) == 16, "the record is 16 bytes in memory and on disk");
 
+// What reading the table file found.
+enum class TableRead { Read, Missing, Unreadable };
+
 // Reads up to 160 bytes into the table; a missing file gives a blank table, a
 // short one fills the table as far as it goes and leaves the rest as it was.
-void loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path);
-// Writes the table through a temporary file renamed over the old one, so a
-// crash or a full disk never leaves a cut table. Reports a failure on stderr.
+// A file that is there but cannot be read (no permission, a folder, a FIFO)
+// also gives a blank table; why goes to *why when asked for. Never blocks.
+TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path,
+                         std::string* why = nullptr);
+// Writes the table through a new temporary file renamed over the old one, so
+// a crash or a full disk never leaves a cut table. Reports a failure on stderr.
 bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path);
+
+// The table file as one game sees it. Saves of games sharing a folder take
+// turns, and each first looks at the file again: when another game changed
+// it, this game's own new entries go into that table instead of writing its
+// stale copy over it. A file that could not be read is never written.
+class HighScoreFile {
+public:
+    explicit HighScoreFile(const char* path) : path_(path) {}
+    // Loads into a blank table; an unreadable file is reported once on stderr.
+    void load(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
+    // Saves the table; afterwards the table is what the file holds.
+    bool save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
+
+private:
+    std::string path_;
+    bool blocked_ = false;  // the file was there but unreadable: leave it alone
+    // What was there when last read or written: present, and its first bytes.
+    bool seenPresent_ = false;
+    std::string seen_;
+};
 
 // Where a score goes: the first entry with a lower score, or -1 when the score
 // does not beat the tenth entry.

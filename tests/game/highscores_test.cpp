@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -126,17 +127,67 @@ TEST(HighScores, FailedSaveKeepsTheOldFileAndSaysSo) {
     std::filesystem::create_directory("dir.dat");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(saveHighScoreTable(t, "dir.dat"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save the high scores: cannot write dir.dat: "),
+              std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory("dir.dat"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary is left";
+}
 
-    ASSERT_TRUE(saveHighScoreTable(t, "old.dat"));
-    const auto old = fileBytes("old.dat");
-    std::filesystem::create_directory("old.dat.tmp");  // the temporary cannot be made
-    testing::internal::CaptureStderr();
-    fill(t, {7});
-    EXPECT_FALSE(saveHighScoreTable(t, "old.dat"));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(fileBytes("old.dat"), old);
+// Two games in one folder, each with the table it loaded at its start: the
+// later save keeps what the earlier one wrote.
+TEST(HighScores, GamesSavingInTurnKeepEachOthersEntries) {
+    fixtures::TempDir dir;
+    Table start{};
+    fill(start, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    ASSERT_TRUE(saveHighScoreTable(start, "scores"));
+
+    HighScoreFile fileA("scores"), fileB("scores");
+    Table a, b;
+    fileA.load(a);
+    fileB.load(b);
+    auto enter = [](Table& t, std::int32_t score, const char* name) {
+        const int p = highScoreInsertionPoint(t, score);
+        ASSERT_GE(p, 0);
+        insertHighScore(t, p, score, 7);
+        std::strncpy(t[p].name, name, HIGH_SCORE_NAME_BYTES);
+    };
+    enter(a, 650, "alice");
+    ASSERT_TRUE(fileA.save(a));
+    enter(b, 650, "bob");  // equal score: goes below alice's
+    enter(b, 150, "bob2");  // made bob's table, but not the merged one
+    ASSERT_TRUE(fileB.save(b));
+    EXPECT_TRUE(fileA.save(a)) << "a save with nothing new keeps bob's entries too";
+
+    Table now;
+    ASSERT_EQ(loadHighScores(now, "scores"), TableRead::Read);
+    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"}, {800, "P1"}, {700, "P2"}, {650, "alice"},
+                                                         {650, "bob"}, {600, "P3"}, {500, "P4"}, {400, "P5"},
+                                                         {300, "P6"}, {200, "P7"}};
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        EXPECT_EQ(now[i].score, want[i].first) << i;
+        EXPECT_STREQ(now[i].name, want[i].second) << i;
+    }
+    EXPECT_EQ(std::memcmp(a, now, sizeof now), 0) << "the game shows the table it saved";
+}
+
+// With no other game about, a save writes exactly this game's table, even over
+// a file that is longer or shorter than a table.
+TEST(HighScores, LoneGameWritesItsOwnTable) {
+    fixtures::TempDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{200}}) {
+        writeBytes("scores", std::vector<unsigned char>(size, 1));
+        HighScoreFile file("scores");
+        Table t;
+        file.load(t);
+        insertHighScore(t, 0, 70000, 2);
+        Table expected;
+        std::memcpy(expected, t, sizeof t);
+        ASSERT_TRUE(file.save(t));
+        Table saved{};
+        loadHighScores(saved, "scores");
+        EXPECT_EQ(fileBytes("scores").size(), 160u) << size;
+        EXPECT_EQ(std::memcmp(saved, expected, sizeof saved), 0) << size;
+    }
 }
 
 class HighScoreScreen : public ::testing::Test {

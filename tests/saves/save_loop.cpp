@@ -11,9 +11,12 @@ int main(int argc, char** argv) {
     HighScoreEntry b[HIGH_SCORE_ENTRIES];
     saves::makeTable('A', a);
     saves::makeTable('B', b);
+    HighScoreFile file(HIGH_SCORE_FILE);
+    HighScoreEntry loaded[HIGH_SCORE_ENTRIES];
+    file.load(loaded);
     if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
     for (;;) {
-        if (!saveHighScoreTable(b, HIGH_SCORE_FILE)) return 1;
-        if (!saveHighScoreTable(a, HIGH_SCORE_FILE)) return 1;
+        if (!file.save(b)) return 1;
+        if (!file.save(a)) return 1;
     }
 }

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,25 +33,32 @@ std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Starts the save loop in folder and waits until it is about to save.
-pid_t startSaving(const std::filesystem::path& folder) {
-    int out[2];
-    if (::pipe(out) != 0) return -1;
+// A helper program that says "r" on stdout when ready; its stdin stays open
+// for a go signal when goFd is asked for.
+pid_t startHelper(std::vector<std::string> args, int* goFd = nullptr) {
+    int out[2], in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string dir = folder.string();
-    char* argv[] = {const_cast<char*>(SAVE_LOOP), dir.data(), nullptr};
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int err = posix_spawn(&pid, SAVE_LOOP, &actions, nullptr, argv, environ);
+    const int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(in[0]);
     char ready = 0;
     ssize_t n;
     while ((n = ::read(out[0], &ready, 1)) < 0 && errno == EINTR) {
     }
     ::close(out[0]);
+    if (goFd) *goFd = in[1];
+    else ::close(in[1]);
     if (err != 0) return -1;
     if (n != 1) {
         ::kill(pid, SIGKILL);
@@ -58,6 +67,9 @@ pid_t startSaving(const std::filesystem::path& folder) {
     }
     return pid;
 }
+
+// Starts the save loop in folder and waits until it is about to save.
+pid_t startSaving(const std::filesystem::path& folder) { return startHelper({SAVE_LOOP, folder.string()}); }
 
 }  // namespace
 
@@ -68,7 +80,6 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
 
     fixtures::TempDir dir;
     const std::filesystem::path file = dir.path() / HIGH_SCORE_FILE;
-    const std::filesystem::path temp = dir.path() / (std::string(HIGH_SCORE_FILE) + ".tmp");
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
@@ -95,8 +106,10 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the save loop ended by itself, status " << status;
 
-        // The temporary may be left behind; the next save writes over it.
-        if (std::filesystem::exists(temp)) ++staleTemporaries;
+        // A kill mid-write may leave its temporary; the next save clears it.
+        const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+        ASSERT_LE(entries, 2) << "temporaries pile up";
+        staleTemporaries += entries == 2;
         const std::vector<unsigned char> left = fileBytes(file);
         ASSERT_EQ(left.size(), HIGH_SCORE_FILE_BYTES) << "kill " << i << ", seed " << seed;
         const bool isA = std::equal(left.begin(), left.end(), a.begin());
@@ -107,4 +120,54 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
     }
     std::printf("%d kills: table A left %d times, B %d times, a stale temporary %d times\n", KILLS, sawA, sawB,
                 staleTemporaries);
+}
+
+// Two games in one folder, both holding the table they loaded before either
+// saves, save at the same moment: both entries are in the table, which is
+// always whole. Many rounds, so the saves meet in every order.
+TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
+    const saves::Bytes low = saves::tableBytes('A');  // scores 1000..100
+    fixtures::TempDir dir;
+    const std::filesystem::path file = dir.path() / HIGH_SCORE_FILE;
+    // More rounds on request, for a longer hunt than the test run's.
+    const char* asked = std::getenv("TARVOLK_SAVE_ROUNDS");
+    const int ROUNDS = asked ? std::atoi(asked) : 100;
+    int lost = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(low.data()), static_cast<std::streamsize>(low.size()));
+        }
+        // Equal scores too, every fourth round: the later one goes below.
+        const std::string scoreA = std::to_string(5000 + round);
+        const std::string scoreB = round % 4 == 0 ? scoreA : std::to_string(6000 + round);
+        int goA = -1, goB = -1;
+        const pid_t a = startHelper({SAVE_GAME, dir.path().string(), scoreA, "first"}, &goA);
+        const pid_t b = startHelper({SAVE_GAME, dir.path().string(), scoreB, "second"}, &goB);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        ASSERT_EQ(::write(goA, "g", 1), 1);
+        ASSERT_EQ(::write(goB, "g", 1), 1);
+        ::close(goA);
+        ::close(goB);
+        for (pid_t pid : {a, b}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const std::vector<unsigned char> left = fileBytes(file);
+        ASSERT_EQ(left.size(), HIGH_SCORE_FILE_BYTES) << "round " << round;
+        HighScoreEntry t[HIGH_SCORE_ENTRIES];
+        ASSERT_EQ(loadHighScores(t, file.c_str()), TableRead::Read);
+        int found = 0;
+        for (const HighScoreEntry& e : t) {
+            found += e.score == std::stoi(scoreA) && std::strcmp(e.name, "first") == 0;
+            found += e.score == std::stoi(scoreB) && std::strcmp(e.name, "second") == 0;
+        }
+        lost += 2 - found;
+        EXPECT_EQ(found, 2) << "round " << round;
+        EXPECT_EQ(t[2].score, 1000) << "the old entries move down, round " << round;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "round " << round;
+    }
+    std::printf("%d rounds of two games saving at once: %d entries lost\n", ROUNDS, lost);
 }
