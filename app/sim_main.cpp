@@ -7,27 +7,39 @@
 #include "game/game.h"
 #include "platform/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
 constexpr int EXIT_USAGE = 64;
 
-const char* const USAGE = "usage: tarvolk-sim [--seed N] [--keys FILE] [--shot MS:FILE]... [--limit MS]\n"
-                          "                   [--bot] [--report FILE]\n";
+const char* const USAGE = "usage: tarvolk-sim [--dir DIR] [--seed N] [--keys FILE] [--shot MS:FILE]...\n"
+                          "                   [--limit MS] [--bot] [--report FILE]\n";
+
+// Where the simulator was started: file names given on the command line are
+// taken from there, whatever folder the game runs in.
+// A plain array: it is set before static initialisation would build a string.
+char startFolder[4096];
 
 // Runs before static initialisation builds the game object, which reads the
 // high-score table: --help and --version never touch the data files. (glibc
 // hands the program's arguments to such functions.)
+// --dir is taken here too, so that the table is read in the folder the game
+// runs in.
 [[gnu::constructor(101)]] void answerInfoOptions(int argc, char** argv, char**) {
+    const char* dir = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--seed" || a == "--keys" || a == "--shot" || a == "--limit" || a == "--report") {
+        if (a == "--dir" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (a == "--seed" || a == "--keys" || a == "--shot" || a == "--limit" || a == "--report") {
             ++i;  // a value, whatever it looks like
         } else if (a == "--help" || a == "-h" || a == "--version") {
             std::fputs(a == "--version" ? "tarvolk-sim " TARVOLK_VERSION "\n" : USAGE, stdout);
@@ -35,6 +47,18 @@ const char* const USAGE = "usage: tarvolk-sim [--seed N] [--keys FILE] [--shot M
             std::_Exit(0);
         }
     }
+    if (!dir) return;
+    if (!::getcwd(startFolder, sizeof startFolder)) startFolder[0] = 0;
+    if (::chdir(dir) != 0) {
+        std::fprintf(stderr, "tarvolk-sim: cannot run in %s: %s\n", dir, std::strerror(errno));
+        std::_Exit(EXIT_USAGE);
+    }
+}
+
+// A file name from the command line, as seen from the folder the game runs in.
+std::string fromStart(const std::string& path) {
+    if (!startFolder[0] || path.empty() || path[0] == '/') return path;
+    return std::string(startFolder) + "/" + path;
 }
 
 [[noreturn]] void usage(const char* why) {
@@ -89,21 +113,23 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             if (!parseNumber(value(), n) || n > 0xFFFFFFFFull) usage("--seed needs a number");
             seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--dir") {
+            value();  // taken before the game object was made
         } else if (a == "--keys") {
-            keysFile = value();
+            keysFile = fromStart(value());
         } else if (a == "--shot") {
             const std::string v = value();
             const auto colon = v.find(':');
             if (colon == std::string::npos || colon + 1 == v.size() ||
                 !parseNumber(v.substr(0, colon).c_str(), n))
                 usage("--shot needs MS:FILE");
-            shots.push_back({n, v.substr(colon + 1)});
+            shots.push_back({n, fromStart(v.substr(colon + 1))});
         } else if (a == "--limit") {
             if (!parseNumber(value(), limit) || limit == 0) usage("--limit needs a number above 0");
         } else if (a == "--bot") {
             bot = true;
         } else if (a == "--report") {
-            reportFile = value();
+            reportFile = fromStart(value());
         } else {
             usage(("unknown option " + a).c_str());
         }

@@ -150,3 +150,17 @@ TEST(EndToEnd, OutputsFollowNoLinkAndFailuresAreSaid) {
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("cannot read keys-folder: it is a folder"), std::string::npos) << r.err;
 }
+
+// --dir runs the game in another folder; the names on the command line stay
+// where the simulator was started.
+TEST(EndToEnd, DirRunsTheGameElsewhere) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directory("game");
+    std::filesystem::copy_file(TARVOLK_PICTURES, "game/tarvolk.pic");
+    const SimRun r = sim(std::string(SKIP_INTRO) + "5000 Esc\n9000 Esc\n", "--dir game --shot 2000:title.png");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(std::filesystem::exists("title.png"));
+    EXPECT_EQ(std::filesystem::file_size("game/tarvolk.dat"), 160u);
+    EXPECT_FALSE(std::filesystem::exists("tarvolk.dat"));
+    EXPECT_NE(sim("", "--dir nowhere").err.find("cannot run in nowhere"), std::string::npos);
+}
