@@ -196,7 +196,9 @@ bool createFile(const std::string& path, const Writer& write, std::string& error
 
 void removeStaleTemporaries(const std::string& path) {
     const std::string folder = folderOf(path);
-    const std::string prefix = "." + baseOf(path) + ".";
+    std::string prefix = ".";
+    prefix += baseOf(path);
+    prefix += '.';
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
