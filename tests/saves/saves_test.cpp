@@ -85,11 +85,12 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
         out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
     }
 
-    // Delays from a microsecond to a few milliseconds, spread evenly over
-    // their orders of magnitude, so that kills land in every step of a save.
+    // Delays from a microsecond to some 30 ms (a save with its sync takes
+    // about 10), spread evenly over their orders of magnitude, so that kills
+    // land in every step of the first saves.
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> exponent(0.0, 3.7);
+    std::uniform_real_distribution<double> exponent(0.0, 4.5);
     RecordProperty("seed", static_cast<int>(seed));
 
     constexpr int KILLS = 250;
