@@ -1,0 +1,515 @@
+#include "platform/replay.h"
+
+#include "formats/files.h"
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace replay {
+
+namespace {
+
+constexpr char MAGIC[8] = {'T', 'V', 'K', 'R', 'P', 'L', 'Y', '\x1A'};
+constexpr std::size_t MAX_PERIOD = 8;
+constexpr std::uint64_t MAX_FILE = 256ull << 20;
+
+enum Tag : std::uint8_t {
+    KEY_NONE = 0x01,
+    KEY_WAITING = 0x02,
+    KEY_TAKEN = 0x03,
+    CLOCK = 0x04,
+    CALENDAR = 0x05,
+    BREAK = 0x06,
+    WAIT_NONE = 0x07,
+    WAIT_KEY = 0x08,
+    REPEAT = 0x10,  // period, then a 32-bit count: the last period tokens again, count times
+};
+
+std::uint64_t fnv(const void* data, std::size_t n, std::uint64_t h = 0xcbf29ce484222325ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+void putLe(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t getLe(const std::string& s, std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t{static_cast<unsigned char>(s[at + i])} << (8 * i);
+    return v;
+}
+
+void putVarint(std::string& out, std::int64_t signedValue) {
+    // Zigzag: small magnitudes of either sign take few bytes.
+    auto v = (static_cast<std::uint64_t>(signedValue) << 1) ^ static_cast<std::uint64_t>(signedValue >> 63);
+    while (v >= 0x80) {
+        out += static_cast<char>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    out += static_cast<char>(v);
+}
+
+// Length of a varint at s[at], or 0 when it runs past the end.
+std::size_t varintLength(const std::string& s, std::size_t at) {
+    for (std::size_t i = at; i < s.size() && i < at + 10; ++i)
+        if (!(static_cast<unsigned char>(s[i]) & 0x80)) return i - at + 1;
+    return 0;
+}
+
+std::int64_t getVarint(const std::string& s, std::size_t at) {
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(s[at++]);
+        v |= std::uint64_t{b & 0x7Fu} << shift;
+        if (!(b & 0x80)) break;
+    }
+    return static_cast<std::int64_t>((v >> 1) ^ (~(v & 1) + 1));
+}
+
+const char* nameOf(Kind k) {
+    switch (k) {
+    case Kind::KeyTest: return "a key test";
+    case Kind::KeyTaken: return "a key taken";
+    case Kind::Clock: return "a clock reading";
+    case Kind::Calendar: return "the calendar time";
+    case Kind::Break: return "a break";
+    case Kind::Wait: return "a wait for a key";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::uint64_t fileChecksum(const std::string& path) {
+    files::Opened f = files::openForReading(path);
+    if (!f) return 0;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    char buf[65536];
+    long n;
+    while ((n = files::readUpTo(f.fd, buf, sizeof buf)) > 0) h = fnv(buf, static_cast<std::size_t>(n), h);
+    ::close(f.fd);
+    return n < 0 ? 0 : h;
+}
+
+// --- Encoder -----------------------------------------------------------------
+
+std::string Encoder::tokenOf(const Event& e) {
+    std::string t;
+    switch (e.kind) {
+    case Kind::KeyTest: t += static_cast<char>(e.value ? KEY_WAITING : KEY_NONE); break;
+    case Kind::KeyTaken:
+        t += static_cast<char>(KEY_TAKEN);
+        putLe(t, static_cast<std::uint64_t>(e.value), 2);
+        break;
+    case Kind::Clock:
+        t += static_cast<char>(CLOCK);
+        putVarint(t, e.value - lastClock_);
+        lastClock_ = e.value;
+        break;
+    case Kind::Calendar:
+        t += static_cast<char>(CALENDAR);
+        putVarint(t, e.value);
+        break;
+    case Kind::Break: t += static_cast<char>(BREAK); break;
+    case Kind::Wait: t += static_cast<char>(e.value ? WAIT_KEY : WAIT_NONE); break;
+    }
+    return t;
+}
+
+void Encoder::appendRaw(const std::string& token, std::string& out) {
+    out += token;
+    written_ += token.size();
+    history_.push_back(token);
+    if (history_.size() > 2 * MAX_PERIOD) history_.erase(history_.begin());
+}
+
+void Encoder::add(const Event& e, std::string& out) {
+    const std::string t = tokenOf(e);
+    if (runActive_) {
+        if (t == pattern_[runPos_] && runCount_ < 0xFFFFFFFFu) {
+            if (++runPos_ == pattern_.size()) {
+                runPos_ = 0;
+                ++runCount_;
+            }
+            return;
+        }
+        // The run is over; what of the pattern came since its last whole copy
+        // is written as it came.
+        runActive_ = false;
+        closed_.push_back({runCountAt_, runCount_});
+        for (std::size_t i = 0; i < runPos_; ++i) appendRaw(pattern_[i], out);
+    }
+    appendRaw(t, out);
+    const std::size_t n = history_.size();
+    for (std::size_t p = 1; p <= MAX_PERIOD && 2 * p <= n; ++p) {
+        if (!std::equal(history_.end() - static_cast<long>(p), history_.end(),
+                        history_.end() - static_cast<long>(2 * p)))
+            continue;
+        pattern_.assign(history_.end() - static_cast<long>(p), history_.end());
+        out += static_cast<char>(REPEAT);
+        out += static_cast<char>(p);
+        runCountAt_ = static_cast<std::int64_t>(written_ + 2);
+        putLe(out, 0, 4);
+        written_ += 6;
+        // A run stands for its tokens; the history starts afresh after it so
+        // that the decoder, which sees the same raw tokens, agrees.
+        history_.clear();
+        runActive_ = true;
+        runPos_ = 0;
+        runCount_ = 0;
+        break;
+    }
+}
+
+std::vector<Encoder::Count> Encoder::takeClosedRuns() {
+    std::vector<Count> c;
+    c.swap(closed_);
+    return c;
+}
+
+// --- Decoder -----------------------------------------------------------------
+
+bool Decoder::open(const std::string& bytes, Header& header, std::string& error) {
+    bytes_ = bytes;
+    auto damaged = [&](const char* why) {
+        error = std::string("not a Tarvolk replay, or a damaged one (") + why + ")";
+        return false;
+    };
+    if (bytes_.size() < sizeof MAGIC + 2 || std::memcmp(bytes_.data(), MAGIC, sizeof MAGIC) != 0)
+        return damaged("no replay header");
+    std::size_t at = sizeof MAGIC;
+    const auto version = static_cast<std::uint16_t>(getLe(bytes_, at, 2));
+    at += 2;
+    if (version != FORMAT_VERSION) {
+        error = "a replay of format version " + std::to_string(version) + "; this game reads version " +
+                std::to_string(FORMAT_VERSION);
+        return false;
+    }
+    if (at + 1 > bytes_.size()) return damaged("header cut short");
+    const std::size_t nameLength = static_cast<unsigned char>(bytes_[at++]);
+    if (at + nameLength + 8 + 1 + 4 + 4 > bytes_.size()) return damaged("header cut short");
+    header.gameVersion = bytes_.substr(at, nameLength);
+    at += nameLength;
+    header.picturesChecksum = getLe(bytes_, at, 8);
+    at += 8;
+    const bool hasSeed = bytes_[at++] != 0;
+    const auto seed = static_cast<std::uint32_t>(getLe(bytes_, at, 4));
+    at += 4;
+    header.seed = hasSeed ? std::optional<std::uint32_t>(seed) : std::nullopt;
+    const auto sum = static_cast<std::uint32_t>(getLe(bytes_, at, 4));
+    if (sum != static_cast<std::uint32_t>(fnv(bytes_.data(), at))) return damaged("header checksum");
+    at_ = at + 4;
+    return true;
+}
+
+bool Decoder::readToken(std::string& error) {
+    if (at_ >= bytes_.size()) return false;
+    const auto tag = static_cast<unsigned char>(bytes_[at_]);
+    std::size_t length = 0;
+    switch (tag) {
+    case KEY_NONE:
+    case KEY_WAITING:
+    case BREAK:
+    case WAIT_NONE:
+    case WAIT_KEY: length = 1; break;
+    case KEY_TAKEN: length = 3; break;
+    case CLOCK:
+    case CALENDAR: {
+        const std::size_t v = varintLength(bytes_, at_ + 1);
+        if (v == 0) return false;  // cut short at the end
+        length = 1 + v;
+        break;
+    }
+    case REPEAT: {
+        if (at_ + 6 > bytes_.size()) return false;
+        const std::size_t period = static_cast<unsigned char>(bytes_[at_ + 1]);
+        if (period == 0 || period > MAX_PERIOD || period > history_.size()) {
+            error = "damaged at byte " + std::to_string(at_) + " (a repeat of nothing)";
+            return false;
+        }
+        run_.assign(history_.end() - static_cast<long>(period), history_.end());
+        runLeft_ = getLe(bytes_, at_ + 2, 4) * period;
+        runPos_ = 0;
+        history_.clear();
+        at_ += 6;
+        return true;
+    }
+    default: error = "damaged at byte " + std::to_string(at_) + " (unknown token)"; return false;
+    }
+    if (at_ + length > bytes_.size()) return false;
+    const std::string token = bytes_.substr(at_, length);
+    at_ += length;
+    history_.push_back(token);
+    if (history_.size() > 2 * MAX_PERIOD) history_.erase(history_.begin());
+    ready_ = token;
+    hasReady_ = true;
+    return true;
+}
+
+std::optional<Event> Decoder::next(std::string& error) {
+    if (hasPeeked_) {
+        hasPeeked_ = false;
+        return peeked_;
+    }
+    std::string token;
+    while (token.empty()) {
+        if (runLeft_ > 0) {
+            token = run_[runPos_];
+            runPos_ = (runPos_ + 1) % run_.size();
+            --runLeft_;
+            break;
+        }
+        if (!readToken(error)) return std::nullopt;
+        if (hasReady_) {
+            token = ready_;
+            hasReady_ = false;
+        }
+    }
+    const auto tag = static_cast<unsigned char>(token[0]);
+    switch (tag) {
+    case KEY_NONE: return Event{Kind::KeyTest, 0};
+    case KEY_WAITING: return Event{Kind::KeyTest, 1};
+    case KEY_TAKEN: return Event{Kind::KeyTaken, static_cast<std::int64_t>(getLe(token, 1, 2))};
+    case CLOCK: lastClock_ += getVarint(token, 1); return Event{Kind::Clock, lastClock_};
+    case CALENDAR: return Event{Kind::Calendar, getVarint(token, 1)};
+    case BREAK: return Event{Kind::Break, 0};
+    case WAIT_NONE: return Event{Kind::Wait, 0};
+    default: return Event{Kind::Wait, 1};
+    }
+}
+
+std::optional<Event> Decoder::peek(std::string& error) {
+    if (!hasPeeked_) {
+        const std::optional<Event> e = next(error);
+        if (!e) return std::nullopt;
+        peeked_ = *e;
+        hasPeeked_ = true;
+    }
+    return peeked_;
+}
+
+// --- The running program's replay ---------------------------------------------
+
+namespace {
+
+struct State {
+    Mode mode = Mode::Off;
+    // Recording
+    int fd = -1;
+    std::size_t headerBytes = 0;
+    std::uint64_t flushed = 0;  // stream bytes already in the file
+    std::string pending;
+    Encoder encoder;
+    std::uint32_t countInFile = 0;
+    std::int64_t countAt = -1;
+    // Playing
+    Decoder decoder;
+};
+
+State& st() {
+    static State* s = new State;  // never destroyed: used during exit
+    return *s;
+}
+
+[[noreturn]] void stop(const std::string& why, int status) {
+    std::fprintf(stderr, "tarvolk: replay: %s\n", why.c_str());
+    platform::exitImmediate(status);
+}
+
+constexpr int MISMATCH = 65;
+
+Event expect(Kind kind) {
+    std::string error;
+    const std::optional<Event> e = st().decoder.next(error);
+    if (!error.empty()) stop(error, MISMATCH);
+    if (!e) stop("the recording ends here", 0);
+    if (e->kind != kind)
+        stop(std::string("the game no longer matches the recording: it asks for ") + nameOf(kind) +
+                 " where the recording has " + nameOf(e->kind),
+             MISMATCH);
+    return *e;
+}
+
+void record(const Event& e) { st().encoder.add(e, st().pending); }
+
+void writeAt(std::int64_t streamOffset, std::uint32_t count) {
+    State& s = st();
+    char bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    if (static_cast<std::uint64_t>(streamOffset) >= s.flushed) {
+        s.pending.replace(static_cast<std::size_t>(streamOffset) - s.flushed, 4, bytes, 4);
+        return;
+    }
+    const auto at = static_cast<off_t>(s.headerBytes) + static_cast<off_t>(streamOffset);
+    while (::pwrite(s.fd, bytes, 4, at) < 0 && errno == EINTR) {
+    }
+}
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+Mode mode() { return st().mode; }
+
+std::string headerBytes(const Header& header) {
+    std::string h(MAGIC, sizeof MAGIC);
+    putLe(h, FORMAT_VERSION, 2);
+    const std::string name = header.gameVersion.substr(0, 255);
+    h += static_cast<char>(name.size());
+    h += name;
+    putLe(h, header.picturesChecksum, 8);
+    h += static_cast<char>(header.seed ? 1 : 0);
+    putLe(h, header.seed.value_or(0), 4);
+    putLe(h, static_cast<std::uint32_t>(fnv(h.data(), h.size())), 4);
+    return h;
+}
+
+bool startRecording(const std::string& path, const Header& header, std::string& error) {
+    State& s = st();
+    const std::string h = headerBytes(header);
+    s.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (s.fd < 0 || !writeAll(s.fd, h.data(), h.size())) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        if (s.fd >= 0) ::close(s.fd);
+        s.fd = -1;
+        return false;
+    }
+    s.headerBytes = h.size();
+    s.mode = Mode::Recording;
+    return true;
+}
+
+bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const std::string& gameVersion,
+                  Header& header, std::string& error) {
+    files::Opened f = files::openForReading(path);
+    if (!f) {
+        error = "cannot read " + path + ": " + f.error;
+        return false;
+    }
+    if (f.size > MAX_FILE) {
+        ::close(f.fd);
+        error = path + ": too large for a replay";
+        return false;
+    }
+    std::string bytes(f.size, '\0');
+    const long n = files::readUpTo(f.fd, bytes.data(), bytes.size());
+    ::close(f.fd);
+    if (n < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    State& s = st();
+    if (!s.decoder.open(bytes, header, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    if (header.gameVersion != gameVersion) {
+        error = path + ": recorded by Tarvolk " + header.gameVersion + "; this is " + gameVersion;
+        return false;
+    }
+    if (header.picturesChecksum != picturesChecksum) {
+        error = path + ": recorded with another pictures file than this folder's tarvolk.pic";
+        return false;
+    }
+    s.mode = Mode::Playing;
+    return true;
+}
+
+bool keyTest(bool live) {
+    switch (st().mode) {
+    case Mode::Recording: record({Kind::KeyTest, live}); return live;
+    case Mode::Playing: return expect(Kind::KeyTest).value != 0;
+    case Mode::Off: break;
+    }
+    return live;
+}
+
+std::uint16_t keyTaken(std::uint16_t live) {
+    switch (st().mode) {
+    case Mode::Recording: record({Kind::KeyTaken, live}); return live;
+    case Mode::Playing: return static_cast<std::uint16_t>(expect(Kind::KeyTaken).value);
+    case Mode::Off: break;
+    }
+    return live;
+}
+
+std::uint64_t clock(std::uint64_t live) {
+    switch (st().mode) {
+    case Mode::Recording: record({Kind::Clock, static_cast<std::int64_t>(live)}); return live;
+    case Mode::Playing: return static_cast<std::uint64_t>(expect(Kind::Clock).value);
+    case Mode::Off: break;
+    }
+    return live;
+}
+
+std::int64_t calendar(std::int64_t live) {
+    switch (st().mode) {
+    case Mode::Recording: record({Kind::Calendar, live}); return live;
+    case Mode::Playing: return expect(Kind::Calendar).value;
+    case Mode::Off: break;
+    }
+    return live;
+}
+
+bool wait(bool live) {
+    switch (st().mode) {
+    case Mode::Recording: record({Kind::Wait, live}); return live;
+    case Mode::Playing: return expect(Kind::Wait).value != 0;
+    case Mode::Off: break;
+    }
+    return live;
+}
+
+bool breakHere(bool live) {
+    State& s = st();
+    if (s.mode == Mode::Recording && live) {
+        record({Kind::Break, 0});
+        sync();
+    } else if (s.mode == Mode::Playing) {
+        std::string error;
+        const std::optional<Event> e = s.decoder.peek(error);
+        if (e && e->kind == Kind::Break) {
+            s.decoder.next(error);
+            return true;
+        }
+    }
+    return live;
+}
+
+void sync() {
+    State& s = st();
+    if (s.mode != Mode::Recording) return;
+    for (const Encoder::Count& c : s.encoder.takeClosedRuns()) writeAt(c.offset, c.count);
+    const std::int64_t at = s.encoder.runCountOffset();
+    if (at >= 0 && (at != s.countAt || s.encoder.runCount() != s.countInFile)) {
+        writeAt(at, s.encoder.runCount());
+        s.countAt = at;
+        s.countInFile = s.encoder.runCount();
+    }
+    if (!s.pending.empty()) {
+        writeAll(s.fd, s.pending.data(), s.pending.size());
+        s.flushed += s.pending.size();
+        s.pending.clear();
+    }
+}
+
+}  // namespace replay

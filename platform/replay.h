@@ -1,0 +1,130 @@
+// Replays: what the game asked the machine and what it was told, so that a
+// run can be played again exactly, by either backend.
+//
+// The game is deterministic given the answers of the platform interface: the
+// calendar time of its seed, every key test and key taken, every clock
+// reading, and the break if one ended the run. A replay keeps those answers
+// in the order they were given; playing it back gives the same answers again.
+//
+// The file: a header (format version, the game's version, a checksum of the
+// pictures file, the seed when one was given), then one token per answer.
+// Runs of repeating answers (a key test finding nothing, tick after tick) are
+// stored once with a count, so a long game fits in a few kilobytes. The file
+// is written as the game goes: a crash leaves everything up to the last time
+// the game waited.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+constexpr std::uint16_t FORMAT_VERSION = 1;
+
+struct Header {
+    std::string gameVersion;
+    std::uint64_t picturesChecksum = 0;
+    std::optional<std::uint32_t> seed;
+};
+
+enum class Kind : std::uint8_t { KeyTest = 1, KeyTaken, Clock, Calendar, Break, Wait };
+
+struct Event {
+    Kind kind;
+    std::int64_t value;  // bool, key word, clock or calendar reading; 0 for a break
+    bool operator==(const Event&) const = default;
+};
+
+// The header's bytes as a recording starts with them.
+std::string headerBytes(const Header& header);
+
+// A checksum of a whole file (FNV-1a, 64 bits); 0 when it cannot be read.
+std::uint64_t fileChecksum(const std::string& path);
+
+// Encodes answers into tokens, keeping runs of repeats as counts.
+class Encoder {
+public:
+    // Appends the bytes of one answer to out. A run already counted is only
+    // counted again: countAt then says where its 32-bit count sits in the
+    // stream, so that a writer can update it in place.
+    void add(const Event& e, std::string& out);
+    std::uint32_t runCount() const { return runCount_; }
+    // Stream offset of the running count, or -1 when no run is open.
+    std::int64_t runCountOffset() const { return runActive_ ? runCountAt_ : -1; }
+    // The final counts of runs that ended since the last call.
+    struct Count {
+        std::int64_t offset;
+        std::uint32_t count;
+    };
+    std::vector<Count> takeClosedRuns();
+
+private:
+    std::string tokenOf(const Event& e);
+    void appendRaw(const std::string& token, std::string& out);
+
+    std::int64_t lastClock_ = 0;
+    std::uint64_t written_ = 0;  // bytes handed out so far
+    std::vector<std::string> history_;  // the last raw tokens, newest last
+    bool runActive_ = false;
+    std::vector<std::string> pattern_;
+    std::size_t runPos_ = 0;
+    std::uint32_t runCount_ = 0;
+    std::int64_t runCountAt_ = 0;
+    std::vector<Count> closed_;
+};
+
+// Decodes a whole replay. A token cut short at the end (a crash while it was
+// written) ends the replay; anything else that is not a token is damage.
+class Decoder {
+public:
+    // False with a message when the header is not a replay of this format.
+    bool open(const std::string& bytes, Header& header, std::string& error);
+    // The next answer; nothing at the end. error is set on damage.
+    std::optional<Event> next(std::string& error);
+    // The next answer without taking it.
+    std::optional<Event> peek(std::string& error);
+
+private:
+    bool readToken(std::string& error);
+
+    std::string bytes_;
+    std::size_t at_ = 0;
+    std::int64_t lastClock_ = 0;
+    std::vector<std::string> history_;
+    std::vector<std::string> run_;  // the pattern of a run being given
+    std::uint64_t runLeft_ = 0;     // tokens of it still to give
+    std::size_t runPos_ = 0;
+    std::string ready_;
+    bool hasReady_ = false;
+    Event peeked_{Kind::KeyTest, 0};
+    bool hasPeeked_ = false;
+};
+
+// The replay of the running program, shared by the backends. Each backend
+// passes its live answer through these; recording keeps it, playing back
+// replaces it with the recorded one.
+enum class Mode { Off, Recording, Playing };
+Mode mode();
+
+// Starts recording to path (created or replaced); false with a message.
+bool startRecording(const std::string& path, const Header& header, std::string& error);
+// Loads a replay to play back; false with a message (damaged, another format
+// version, another game version, another pictures file).
+bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const std::string& gameVersion,
+                  Header& header, std::string& error);
+
+bool keyTest(bool live);
+std::uint16_t keyTaken(std::uint16_t live);
+std::uint64_t clock(std::uint64_t live);
+std::int64_t calendar(std::int64_t live);
+bool wait(bool live);
+// Called where a break is acted on. Recording: a pending live break is kept.
+// Playing: true when the recorded run was broken here.
+bool breakHere(bool live);
+
+// Writes what is pending; called whenever the game waits.
+void sync();
+
+}  // namespace replay
