@@ -89,6 +89,7 @@ TEST_P(InstallTree, PutsEachFileWhereLinuxLooksForIt) {
     const fs::path prefix = install(root_, GetParam().destdir);
     EXPECT_TRUE(executable(prefix / "bin/tarvolk"));
     EXPECT_TRUE(executable(prefix / "bin/tarvolk-pics"));
+    EXPECT_TRUE(executable(prefix / "bin/tarvolk-sim"));
     EXPECT_TRUE(executable(prefix / "libexec/tarvolk/tarvolk"));
     EXPECT_EQ(readFile(prefix / "share/tarvolk/tarvolk.pic"), readFile(TARVOLK_PICTURES));
 
@@ -103,6 +104,15 @@ TEST_P(InstallTree, PutsEachFileWhereLinuxLooksForIt) {
         fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
                         "apps" / (APP_ID + ".png");
         EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << icon;
+    }
+
+    // The manual pages name the default pictures where this prefix keeps them.
+    const fs::path pictures = (GetParam().destdir ? fs::path("/usr") : prefix) / "share/tarvolk/tarvolk.pic";
+    for (const char* page : {"tarvolk.6", "tarvolk-sim.6", "tarvolk-pics.6"}) {
+        const std::string text = readFile(prefix / "share/man/man6" / page);
+        EXPECT_EQ(text.rfind(".TH ", 0), 0u) << page;
+        EXPECT_NE(text.find(pictures.string()), std::string::npos) << page << " does not name " << pictures;
+        EXPECT_EQ(text.find('@'), std::string::npos) << page << ": a placeholder was left unfilled";
     }
 
     std::string meta = readFile(prefix / "share/metainfo" / (APP_ID + ".metainfo.xml"));
