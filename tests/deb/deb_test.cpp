@@ -191,6 +191,10 @@ TEST_P(DebManual, DescribesEveryOptionTheProgramNames) {
     for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), word); it != std::sregex_iterator(); ++it)
         named.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
     EXPECT_FALSE(named.empty()) << "no option found in the usage text:\n" << help.out;
+    // --version is answered without being in the usage text.
+    Result version = run(root_, {(dir / "usr/games" / m.program).string(), "--version"}, {{"DISPLAY", ""}});
+    if (version.status == 0 && version.out == std::string(m.program) + " " + TARVOLK_VERSION + "\n")
+        named.insert("--version");
     for (const std::string& w : named) EXPECT_NE(text.find(w), std::string::npos) << m.page << " does not describe " << w;
 }
 
