@@ -66,14 +66,15 @@ struct Name {
     double top, bottom, radius;
 };
 
-Name placeName(double left, double top, double unit) {
+// Letters a little taller than their grid, as a title wants them.
+Name placeName(double left, double top, double unitX, double unitY) {
     Name n;
     for (const Stroke& st : nameStrokes())
-        n.strokes.push_back({left + st.ax * unit, top + st.ay * unit, left + st.bx * unit,
-                             top + st.by * unit});
+        n.strokes.push_back({left + st.ax * unitX, top + st.ay * unitY, left + st.bx * unitX,
+                             top + st.by * unitY});
     n.top = top;
-    n.bottom = top + 6 * unit;
-    n.radius = 0.62 * unit;
+    n.bottom = top + 6 * unitY;
+    n.radius = 0.62 * unitX;
     return n;
 }
 
@@ -88,7 +89,7 @@ double nameDistance(const Name& n, double x, double y) {
 }  // namespace
 
 Art titleScreen() {
-    const Name name = placeName(18, 24, 7.9);
+    const Name name = placeName(18, 29, 7.9, 9.5);
     const Gradient sky({{0.0, rgb8(6, 2, 30)},
                         {0.35, rgb8(40, 10, 90)},
                         {0.62, rgb8(150, 30, 120)},
@@ -99,30 +100,30 @@ Art titleScreen() {
                             {0.52, rgb8(255, 140, 20)},
                             {0.53, rgb8(200, 60, 30)},
                             {1.0, rgb8(255, 90, 150)}});
-    const double horizon = 138;
+    const double horizon = 166;
     auto f = [&](double x, double y) -> Rgb {
         Rgb c;
         if (y < horizon) {
             c = sky.at(y / horizon);
-            const double st = stars(x, y, 5, 0.35, 11) * clamp01(1.2 - y / 90);
+            const double st = stars(x, y, 5, 0.35, 11) * clamp01(1.2 - y / 108);
             c = add(c, scale(Rgb{60, 58, 63}, st));
             // The sun, cut by bands near its base.
-            const double dx = x - 160, dy = y - 118;
+            const double dx = x - 160, dy = y - 142;
             const double r = std::hypot(dx, dy);
-            if (r < 52) {
-                const double band = (y - 90) / 48;
-                const bool gap = band > 0 && std::fmod(y - 90, 9.0) < 2 + band * 4;
-                if (!gap) c = mix(rgb8(255, 240, 90), rgb8(255, 40, 130), clamp01((y - 66) / 60));
+            if (r < 56) {
+                const double band = (y - 108) / 58;
+                const bool gap = band > 0 && std::fmod(y - 108, 10.8) < 2.4 + band * 4.8;
+                if (!gap) c = mix(rgb8(255, 240, 90), rgb8(255, 40, 130), clamp01((y - 86) / 72));
             } else {
-                c = add(c, scale(rgb8(255, 80, 120), 0.35 * std::exp(-(r - 52) / 16)));
+                c = add(c, scale(rgb8(255, 80, 120), 0.35 * std::exp(-(r - 56) / 18)));
             }
             // Far mountains before the sun.
-            const double ridge = horizon - 6 - 22 * ridged(x / 70, 0.5, 4, 3) *
+            const double ridge = horizon - 7 - 26 * ridged(x / 70, 0.5, 4, 3) *
                                                    (0.4 + 0.6 * smooth(0, 110, std::fabs(x - 160)));
-            if (y > ridge) c = mix(rgb8(40, 6, 60), rgb8(14, 2, 30), (y - ridge) / 20);
+            if (y > ridge) c = mix(rgb8(40, 6, 60), rgb8(14, 2, 30), (y - ridge) / 24);
         } else {
-            // A glowing grid running to the horizon.
-            const double depth = (y - horizon) + 0.5;
+            // A glowing grid running to the horizon, its depth counted in rows.
+            const double depth = (y - horizon) / PIXEL_ASPECT + 0.5;
             const double z = 600 / depth;
             const double gx = (x - 160) * z / 400;
             const double lx = std::fabs(gx - std::round(gx)) * 400 / z;
@@ -134,7 +135,7 @@ Art titleScreen() {
         }
         // The name: glow, shadow, outline, body.
         const double d = nameDistance(name, x, y);
-        const double ds = nameDistance(name, x - 4, y - 5);
+        const double ds = nameDistance(name, x - 4, y - 6);
         c = add(c, scale(rgb8(255, 120, 220), 0.45 * std::exp(-d / 7)));
         if (ds < name.radius + 1.5) c = scale(c, 0.35);
         if (d < name.radius + 2.2) c = rgb8(30, 4, 40);
@@ -199,44 +200,44 @@ Art helpScreen() {
 Art scoresScreen() {
     auto f = [&](double x, double y) -> Rgb {
         // Calm and even where the table is written (right of x 130).
-        Rgb c = mix(rgb8(6, 6, 22), rgb8(10, 4, 24), y / 200);
+        Rgb c = mix(rgb8(6, 6, 22), rgb8(10, 4, 24), y / UNITS_H);
         // The cup stands on the left in a soft light.
-        const double glow = std::exp(-std::hypot(x - 64, y - 96) / 38);
+        const double glow = std::exp(-std::hypot(x - 64, y - 115) / 40);
         c = add(c, scale(rgb8(90, 60, 20), 0.6 * glow * clamp01((126 - x) / 20)));
         // Bowl: lower half of an ellipse under a rim.
-        const double bx = (x - 64) / 34, by = (y - 62) / 44;
+        const double bx = (x - 64) / 34, by = (y - 74) / 53;
         Rgb metal;
         bool in = false;
         double shade = 0;
-        if (y >= 60 && y <= 106 && bx * bx + by * by <= 1) {
+        if (y >= 72 && y <= 127 && bx * bx + by * by <= 1) {
             in = true;
             shade = 0.5 + 0.5 * std::cos((bx + 0.35) * 2.2);
         }
-        const double rimy = (y - 60) / 4, rimx = (x - 64) / 35;
+        const double rimy = (y - 72) / 4.8, rimx = (x - 64) / 35;
         if (rimx * rimx + rimy * rimy <= 1) {
             in = true;
             shade = 0.8 - 0.3 * rimy;
         }
         // Handles: rings left and right.
         for (double side : {-1.0, 1.0}) {
-            const double r = std::hypot(x - (64 + side * 34), y - 76);
+            const double r = std::hypot(x - (64 + side * 34), y - 91);
             if (std::fabs(r - 11) < 2.6 && (x - 64) * side > 28) {
                 in = true;
                 shade = 0.45 + 0.4 * (1 - std::fabs(r - 11) / 2.6);
             }
         }
         // Stem, knot and base.
-        if (std::fabs(x - 64) < 4 + 8 * smooth(118, 106, y) && y > 104 && y < 128) {
+        if (std::fabs(x - 64) < 4 + 8 * smooth(142, 127, y) && y > 125 && y < 154) {
             in = true;
             shade = 0.5 + 0.5 * std::cos((x - 62) / 6);
         }
-        if (std::fabs(y - 118) < 3 && std::fabs(x - 64) < 10) {
+        if (std::fabs(y - 142) < 3.6 && std::fabs(x - 64) < 10) {
             in = true;
             shade = 0.9;
         }
-        if (y >= 128 && y <= 146 && std::fabs(x - 64) < 26 - (y - 128) * 0.0 && std::fabs(x - 64) < 20 + (y - 128) * 0.4) {
+        if (y >= 154 && y <= 175 && std::fabs(x - 64) < 20 + (y - 154) * 0.33) {
             in = true;
-            shade = (y < 131 ? 0.95 : 0.55) + 0.3 * std::cos((x - 58) / 14);
+            shade = (y < 157.6 ? 0.95 : 0.55) + 0.3 * std::cos((x - 58) / 14);
         }
         if (in) {
             const Gradient gold({{0.0, rgb8(80, 40, 6)}, {0.5, rgb8(220, 150, 30)},
@@ -247,9 +248,10 @@ Art scoresScreen() {
         // Small sparkles round the cup.
         const double sp = stars(x, y, 9, 0.25, 77) * clamp01((120 - x) / 12);
         c = add(c, scale(rgb8(255, 230, 160), sp));
-        // Gold rules above and below the table.
+        // Gold rules above and below the table, on the rows the table keeps free.
         for (double ly : {17.0, 186.0})
-            if (x > 136 && x < 314) c = add(c, scale(rgb8(200, 150, 40), std::exp(-std::fabs(y - ly) * 1.5)));
+            if (x > 136 && x < 314)
+                c = add(c, scale(rgb8(200, 150, 40), std::exp(-std::fabs(y / PIXEL_ASPECT - ly) * 1.5)));
         c.r = std::min(c.r, 63.0);
         c.g = std::min(c.g, 63.0);
         c.b = std::min(c.b, 63.0);
