@@ -56,7 +56,7 @@ Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double den
 // each basin its own colour, banded by how long the point took to settle.
 Art newton() {
     const std::array<Gradient, 3> basins = {
-        Gradient({{0, rgb8(60, 0, 30)}, {0.35, rgb8(220, 40, 80)}, {0.7, rgb8(255, 170, 120)}, {1, rgb8(60, 0, 30)}}),
+        Gradient({{0, rgb8(60, 0, 50)}, {0.35, rgb8(210, 50, 150)}, {0.7, rgb8(255, 190, 230)}, {1, rgb8(60, 0, 50)}}),
         Gradient({{0, rgb8(0, 40, 40)}, {0.35, rgb8(20, 170, 140)}, {0.7, rgb8(190, 250, 170)}, {1, rgb8(0, 40, 40)}}),
         Gradient({{0, rgb8(10, 10, 70)}, {0.35, rgb8(60, 100, 240)}, {0.7, rgb8(190, 200, 255)}, {1, rgb8(10, 10, 70)}}),
     };
@@ -80,7 +80,7 @@ Art newton() {
         }
         return rgb8(8, 6, 14);
     };
-    return {render(f, 3), {rgb8(70, 70, 70), rgb8(120, 110, 40)}};
+    return {render(f, 3), {Rgb{46, 34, 14}}};
 }
 
 // -------------------------------------------------------------- landscapes
@@ -235,7 +235,7 @@ Art alpineLake() {
                 {163, 12, 1 / 30.0, 6, rgb8(20, 70, 30), rgb8(10, 45, 20), 0, 11, 0.2}};
     s.water = 170;
     s.waterTint = rgb8(20, 60, 110);
-    return landscape(s, {rgb8(150, 60, 40), rgb8(120, 50, 90)});
+    return landscape(s, {Rgb{48, 20, 26}});
 }
 
 Art sunsetSea() {
@@ -254,7 +254,7 @@ Art sunsetSea() {
     s.layers = {{149, 36, 1 / 50.0, 12, rgb8(40, 10, 40), rgb8(25, 5, 30), 0, 0, 0.4}};
     s.water = 146;
     s.waterTint = rgb8(60, 20, 70);
-    Art a = landscape(s, {rgb8(40, 120, 120), rgb8(60, 90, 140)});
+    Art a = landscape(s, {Rgb{10, 36, 38}});
     return a;
 }
 
@@ -274,7 +274,7 @@ Art moonNight() {
                 {175, 10, 1 / 25.0, 25, rgb8(6, 10, 24), rgb8(4, 6, 16), 0, 14, 0.2}};
     s.water = 180;
     s.waterTint = rgb8(6, 12, 36);
-    return landscape(s, {rgb8(150, 110, 40), rgb8(130, 50, 60)});
+    return landscape(s, {Rgb{46, 24, 16}});
 }
 
 Art mistyForest() {
@@ -293,7 +293,7 @@ Art mistyForest() {
         s.layers.push_back({120 + 26.4 * i, 17 + 5.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i),
                             top, mix(top, fogA, 0.55), 0, 8.4 + 6.0 * i, 0.2});
     }
-    return landscape(s, {rgb8(120, 40, 90), rgb8(140, 60, 50)});
+    return landscape(s, {Rgb{34, 18, 40}});
 }
 
 Art auroraNight() {
@@ -305,7 +305,7 @@ Art auroraNight() {
                 {175, 14, 1 / 30.0, 73, rgb8(10, 20, 25), rgb8(5, 12, 18), 0, 17, 0.2}};
     s.water = 185;
     s.waterTint = rgb8(10, 30, 40);
-    return landscape(s, {rgb8(140, 60, 40), rgb8(120, 100, 30)});
+    return landscape(s, {Rgb{48, 20, 26}});
 }
 
 Art winterDawn() {
@@ -324,7 +324,7 @@ Art winterDawn() {
                 {168, 48, 1 / 40.0, 83, rgb8(120, 110, 170), rgb8(80, 80, 140), 14, 0, 0.8},
                 {202, 17, 1 / 30.0, 85, rgb8(40, 50, 80), rgb8(20, 30, 55), 0, 19, 0.2},
                 {226, 7, 1 / 20.0, 87, rgb8(235, 235, 250), rgb8(200, 205, 235), 0, 0, 0}};
-    return landscape(s, {rgb8(40, 110, 60), rgb8(30, 90, 90)});
+    return landscape(s, {Rgb{12, 40, 30}});
 }
 
 Art desert() {
@@ -355,7 +355,7 @@ Art desert() {
             c = scale(rgb8(50, 110, 60), 0.8 + 0.4 * std::cos((x - cx) / 3));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 50, 120), rgb8(70, 40, 110)}};
+    return {render(f, 2), {Rgb{26, 38, 26}}};
 }
 
 Art cityNight() {
@@ -402,7 +402,7 @@ Art cityNight() {
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 120, 110), rgb8(90, 110, 70)}};
+    return {render(f, 2), {Rgb{12, 40, 30}}};
 }
 
 Art underwater() {
@@ -439,7 +439,7 @@ Art underwater() {
         c = add(c, scale(rgb8(200, 255, 255), smooth(0.25, 0.5, bub) * 0.6));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(120, 40, 80), rgb8(110, 60, 30)}};
+    return {render(f, 2), {Rgb{40, 12, 24}}};
 }
 
 Art galaxy() {
@@ -459,7 +459,7 @@ Art galaxy() {
         c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4, 0.45, 157)));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(110, 100, 40), rgb8(60, 110, 70)}};
+    return {render(f, 2), {Rgb{26, 38, 26}}};
 }
 
 Art ringedPlanet() {
@@ -491,7 +491,7 @@ Art ringedPlanet() {
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 110, 110), rgb8(80, 60, 130)}};
+    return {render(f, 2), {Rgb{10, 36, 38}}};
 }
 
 // ---------------------------------------------------------------- patterns
@@ -515,7 +515,7 @@ Art plasma() {
         c = mix(c, rgb8(255, 250, 235), 0.35 * thread);
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(90, 90, 90), rgb8(50, 80, 50)}};
+    return {render(f, 2), {Rgb{36, 32, 52}, Rgb{22, 20, 50}}};
 }
 
 Art kaleidoscope() {
@@ -535,7 +535,7 @@ Art kaleidoscope() {
         c = scale(c, 0.55 + 0.45 * rings);
         return clampRgb(scale(c, 1.1 - 0.5 * smooth(90, 190, r)));
     };
-    return {render(f, 3), {rgb8(100, 110, 40), rgb8(40, 90, 40)}};
+    return {render(f, 3), {Rgb{46, 34, 14}}};
 }
 
 // Tumbling blocks: an isometric cube tiling with three lit faces.
@@ -565,7 +565,7 @@ Art blocks() {
         (void)edge;
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(60, 40, 100), rgb8(40, 40, 40)}};
+    return {render(f, 3), {Rgb{34, 18, 40}}};
 }
 
 Art stainedGlass() {
@@ -597,7 +597,7 @@ Art stainedGlass() {
         if (lead < 2.2) c = scale(rgb8(30, 28, 26), 0.8 + 0.4 * lead / 2.2);
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(150, 150, 150), rgb8(120, 100, 80)}};
+    return {render(f, 3), {Rgb{44, 38, 24}}};
 }
 
 Art mandala() {
@@ -617,7 +617,7 @@ Art mandala() {
         c = scale(c, 0.45 + 0.35 * lace + 0.4 * std::min(v, 1.0));
         return clampRgb(scale(c, 1.0 - 0.5 * smooth(1.0, 1.9, r)));
     };
-    return {render(f, 3), {rgb8(40, 70, 140), rgb8(60, 60, 60)}};
+    return {render(f, 3), {Rgb{18, 26, 42}}};
 }
 
 Art tunnel() {
@@ -633,7 +633,7 @@ Art tunnel() {
         c = add(c, scale(rgb8(255, 255, 230), std::exp(-r / 6)));
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(100, 100, 100), rgb8(60, 120, 60)}};
+    return {render(f, 3), {Rgb{40, 28, 44}}};
 }
 
 // ------------------------------------------------------------------ order
@@ -650,19 +650,19 @@ Art pictureNumber(std::size_t i) {
     case 1: return mandelbrot({-0.62, 0.0, 3.1}, 300,
                               Gradient({{0, rgb8(0, 10, 60)}, {0.25, rgb8(30, 120, 220)}, {0.45, rgb8(240, 250, 255)},
                                         {0.6, rgb8(255, 180, 0)}, {0.8, rgb8(140, 20, 0)}, {1, rgb8(0, 10, 60)}}),
-                              0.11, 0.0, rgb8(2, 2, 16), {rgb8(100, 100, 100)});
+                              0.11, 0.0, rgb8(2, 2, 16), {Rgb{26, 38, 26}});
     case 2: return plasma();
     case 3: return sunsetSea();
     case 4: return julia(-0.8, 0.156, {0, 0, 3.3}, 300,
                          Gradient({{0, rgb8(20, 0, 40)}, {0.3, rgb8(120, 40, 200)}, {0.5, rgb8(255, 120, 220)},
                                    {0.7, rgb8(120, 240, 255)}, {1, rgb8(20, 0, 40)}}),
-                         0.18, 0.1, rgb8(255, 255, 240), {rgb8(120, 110, 40)});
+                         0.18, 0.1, rgb8(255, 255, 240), {Rgb{44, 26, 12}});
     case 5: return blocks();
     case 6: return moonNight();
     case 7: return mandelbrot({-0.7453, 0.1127, 0.0065}, 600,
                               Gradient({{0, rgb8(20, 10, 0)}, {0.3, rgb8(200, 120, 20)}, {0.5, rgb8(255, 240, 180)},
                                         {0.7, rgb8(20, 120, 140)}, {1, rgb8(20, 10, 0)}}),
-                              0.09, 0.3, rgb8(0, 0, 0), {rgb8(120, 40, 140)});
+                              0.09, 0.3, rgb8(0, 0, 0), {Rgb{36, 32, 52}});
     case 8: return cityNight();
     case 9: return kaleidoscope();
     case 10: return desert();
@@ -674,18 +674,18 @@ Art pictureNumber(std::size_t i) {
     case 16: return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
                                Gradient({{0, rgb8(10, 30, 10)}, {0.3, rgb8(60, 200, 80)}, {0.5, rgb8(240, 255, 160)},
                                          {0.7, rgb8(160, 40, 160)}, {1, rgb8(10, 30, 10)}}),
-                               0.22, 0.0, rgb8(5, 0, 20), {rgb8(160, 60, 40)});
+                               0.22, 0.0, rgb8(5, 0, 20), {Rgb{46, 34, 14}});
     case 17: return underwater();
     case 18: return mandala();
     case 19: return winterDawn();
     case 20: return julia(0.285, 0.01, {0, 0, 2.9}, 400,
                           Gradient({{0, rgb8(0, 30, 20)}, {0.3, rgb8(40, 180, 120)}, {0.55, rgb8(250, 240, 120)},
                                     {0.75, rgb8(220, 90, 30)}, {1, rgb8(0, 30, 20)}}),
-                          0.12, 0.0, rgb8(0, 10, 10), {rgb8(70, 80, 160)});
+                          0.12, 0.0, rgb8(0, 10, 10), {Rgb{34, 18, 40}});
     case 21: return ringedPlanet();
     case 22: return tunnel();
     default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0),
-                          {rgb8(40, 110, 140)});
+                          {Rgb{8, 30, 40}});
     }
 }
 
