@@ -111,10 +111,15 @@ struct Landscape {
     Rgb waterTint{};
 };
 
-double layerHeight(const Layer& l, double x) {
+// The layer's ground line, under any trees.
+double layerGround(const Layer& l, double x) {
     const double n = mixd(fbm(x * l.freq, l.seed * 0.37, 5, l.seed),
                           ridged(x * l.freq, l.seed * 0.37, 4, l.seed), l.ridge);
-    double h = l.base - l.amp * n;
+    return l.base - l.amp * n;
+}
+
+double layerHeight(const Layer& l, double x) {
+    double h = layerGround(l, x);
     if (l.trees > 0) {
         // Conifers on a jittered row.
         const double cell = 2 + l.trees * 0.45;
@@ -168,6 +173,16 @@ Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
         const double h = layerHeight(l, x);
         if (y < h) continue;
         const double depth = (y - h);
+        if (l.trees > 0) {
+            // Trees darken with the forest's depth, not each from its own tip,
+            // and each is lit on the flank that faces the light.
+            const double ground = layerGround(l, x);
+            Rgb g = mix(l.top, l.bottom, clamp01((y - ground + l.trees) / 48));
+            const double flank = layerHeight(l, x + 0.5) - layerHeight(l, x - 0.5);
+            if (y < ground) g = scale(g, 1 - 0.12 * std::clamp(flank * 2, -1.0, 1.0));
+            c = g;
+            continue;
+        }
         Rgb g = mix(l.top, l.bottom, clamp01(depth / 48));
         // Light from the upper left. Near the crest its slope, taken over a
         // few units so single spikes do not streak down the face; below, a
@@ -176,7 +191,7 @@ Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
         const double nearCrest = std::exp(-depth / 14);
         double light = std::clamp(1.0 + 0.35 * slope * nearCrest, 0.75, 1.25);
         double relief = 0.5;
-        if (l.trees <= 0) {
+        {
             auto field = [&](double u, double v) {
                 return 0.65 * ridged((u + 0.6 * v) / 34, v / 26, 3, l.seed + 9) +
                        0.35 * ridged((u - 0.5 * v) / 15, v / 12, 3, l.seed + 11);
