@@ -20,7 +20,7 @@ constexpr double COVER_KEPT_SHARE = 0.02;
 constexpr double ROLE_MIN_DISTANCE = 18.0;
 // A ball or the player this close to much of the picture is hard to follow.
 constexpr double STANDOUT_RADIUS = 22.0;
-constexpr double STANDOUT_MAX_SHARE = 0.05;
+constexpr double STANDOUT_MAX_SHARE = 0.04;
 // Beyond this the roles are told apart easily enough.
 constexpr double ROLE_APART = 26.0;
 

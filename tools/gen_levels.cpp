@@ -612,7 +612,7 @@ Art stainedGlass() {
         if (lead < 2.2) c = scale(rgb8(30, 28, 26), 0.8 + 0.4 * lead / 2.2);
         return clampRgb(c);
     };
-    return {render(f, 3), {Rgb{44, 38, 24}}};
+    return {render(f, 3), {Rgb{36, 32, 52}}};
 }
 
 Art mandala() {

@@ -1,5 +1,6 @@
 // tarvolk-pics run as a player would run it.
 #include "display/picture.h"
+#include "field/sprites.h"
 #include "fixtures.h"
 #include "platform/headless/headless.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +126,122 @@ TEST_F(PicsToolTest, GenerateIsDeterministicAndPassesItsOwnCheck) {
     EXPECT_NE(info.output.find(std::to_string(first.size() / PICTURE_BYTES) + " pictures"), std::string::npos);
 }
 
+// A pictures file read back: palettes (six bits) and pixels, unscrambled.
+struct Pic {
+    std::vector<unsigned char> palette, pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * 320 + x)]; }
+    int component(int index, int k) const { return palette[static_cast<std::size_t>(3 * index + k)]; }
+};
+std::vector<Pic> readPics(const fs::path& path) {
+    const std::string bytes = slurp(path);
+    std::vector<Pic> out;
+    for (std::size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
+        Pic p;
+        for (int i = 0; i < PICTURE_BYTES; ++i) {
+            const auto b = static_cast<unsigned char>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) ^ PICTURE_KEY);
+            (i < PALETTE_BYTES ? p.palette : p.pixels).push_back(b);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+void writePics(const fs::path& path, const std::vector<Pic>& pics) {
+    std::ofstream out(path, std::ios::binary);
+    for (const Pic& p : pics)
+        for (const auto* part : {&p.palette, &p.pixels})
+            for (unsigned char b : *part) out.put(static_cast<char>(b ^ PICTURE_KEY));
+}
+
+// Where a game sprite, each of its pixels k x k, sits in the picture; false if nowhere.
+bool findSprite(const Pic& p, const std::uint8_t* table, int k) {
+    for (int y = 0; y + 4 * k <= 200; ++y)
+        for (int x = 0; x + 4 * k <= 320; ++x) {
+            bool all = true;
+            for (int j = 0; j < 4 * k && all; ++j)
+                for (int i = 0; i < 4 * k && all; ++i) all = p.at(x + i, y + j) == table[i / k + 4 * (j / k)];
+            if (all) return true;
+        }
+    return false;
+}
+
+TEST_F(PicsToolTest, TheHelpPictureShowsTheGamesPiecesInTheGamesColours) {
+    const fs::path pic = dir / "default.pic";
+    ASSERT_EQ(runTool("generate " + q(pic)).status, 0);
+    const std::vector<Pic> pics = readPics(pic);
+    ASSERT_GE(pics.size(), 3u);
+    const Pic& help = pics[1];
+    EXPECT_TRUE(findSprite(help, SEA_BALL_SPRITE, 2));
+    EXPECT_TRUE(findSprite(help, LAND_BALL_SPRITE, 2));
+    EXPECT_TRUE(findSprite(help, PLAYER_FRAMES[0], 2));
+    // The gauges where the game has them: the uncovered share on the left with
+    // its mark at 70% of 188 rows, the timer on the right with none.
+    struct Bar {
+        int x;
+        bool marked;
+    };
+    for (const Bar bar : {Bar{0, true}, Bar{317, false}}) {
+        SCOPED_TRACE(bar.x);
+        std::set<int> colours, markRows;
+        for (int y = 8; y < 196; ++y)
+            for (int x = bar.x; x < bar.x + 3; ++x) {
+                colours.insert(help.at(x, y));
+                if (help.at(x, y) == 1) markRows.insert(y - 8);
+            }
+        EXPECT_EQ(colours, (bar.marked ? std::set<int>{1, 2, 4} : std::set<int>{2, 4}));
+        if (bar.marked) {
+            EXPECT_EQ(markRows, (std::set<int>{131, 132, 133}));
+        }
+        EXPECT_EQ(help.at(bar.x, 8), 4) << "the fill grows from the top";
+        EXPECT_EQ(help.at(bar.x, 195), 2);
+    }
+}
+
+TEST_F(PicsToolTest, LevelCoversDifferFromLevelToLevelAndAreNotGrey) {
+    const fs::path pic = dir / "default.pic";
+    ASSERT_EQ(runTool("generate " + q(pic)).status, 0);
+    const std::vector<Pic> pics = readPics(pic);
+    ASSERT_GE(pics.size(), 4u);
+    auto cover = [&](std::size_t i) {
+        return std::array<int, 3>{pics[i].component(3, 0), pics[i].component(3, 1), pics[i].component(3, 2)};
+    };
+    for (std::size_t i = 3; i < pics.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto c = cover(i);
+        EXPECT_GE(*std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end()), 12);
+        if (i + 1 == pics.size()) continue;
+        const auto d = cover(i + 1);
+        const int dr = c[0] - d[0], dg = c[1] - d[1], db = c[2] - d[2];
+        EXPECT_GE(2 * dr * dr + 4 * dg * dg + 3 * db * db, 3 * 15 * 15) << "pictures " << i << " and " << i + 1;
+    }
+}
+
+TEST_F(PicsToolTest, InfoNamesARoleColourThePictureIsFullOf) {
+    const fs::path good = dir / "default.pic", bad = dir / "bad.pic";
+    ASSERT_EQ(runTool("generate " + q(good)).status, 0);
+    const std::vector<Pic> pics = readPics(good);
+    ASSERT_GE(pics.size(), 4u);
+    // The colour most of picture 3 is made of.
+    std::array<int, 256> count{};
+    for (unsigned char px : pics[3].pixels) ++count[px];
+    const auto common = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    struct Case {
+        int role;
+        const char* message;
+    };
+    for (const Case c : {Case{3, "colour 3 (cover) looks like"}, Case{4, "colour 4 (ball rings) looks like"},
+                         Case{5, "colour 5 (player) looks like"}}) {
+        SCOPED_TRACE(c.role);
+        std::vector<Pic> changed = pics;
+        for (int k = 0; k < 3; ++k)
+            changed[3].palette[static_cast<std::size_t>(3 * c.role + k)] =
+                static_cast<unsigned char>(pics[3].component(common, k));
+        writePics(bad, changed);
+        const ToolRun r = runTool("info " + q(bad));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find("picture  3: " + std::string(c.message)), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
     // The screen's pixels are 1.2 times as tall as wide: each row shows 1.2
     // units of the scene.
@@ -174,15 +292,16 @@ TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
 }
 
 // Packs one image with the default screens and gives back picture 3 as RGB.
+// Unless told otherwise, info must find nothing wrong with it.
 ::testing::AssertionResult packOne(const fs::path& dir, const Rgb8& rgb, int w, int h, Rgb8& back,
-                                   std::string* output = nullptr) {
+                                   std::string* output = nullptr, bool checked = true) {
     const fs::path src = dir / "image.png", pic = dir / "own.pic", out = dir / "unpacked";
     if (!writeRgbPng(src, rgb, w, h)) return ::testing::AssertionFailure() << "cannot write " << src;
     const ToolRun pack = runTool("pack --screens default " + q(pic) + " " + q(src));
     if (output) *output = pack.output;
     if (pack.status != 0) return ::testing::AssertionFailure() << "pack failed: " << pack.output;
     const ToolRun info = runTool("info " + q(pic));
-    if (info.status != 0) return ::testing::AssertionFailure() << "info: " << info.output;
+    if (checked && info.status != 0) return ::testing::AssertionFailure() << "info: " << info.output;
     if (runTool("unpack " + q(pic) + " " + q(out)).status != 0)
         return ::testing::AssertionFailure() << "unpack failed";
     int bw = 0, bh = 0;
@@ -291,8 +410,10 @@ TEST_F(PicsToolTest, AnImageWhoseColoursFitKeepsThemExactly) {
                 colours.insert(sixKey(p));
             }
         ASSERT_EQ(colours.size(), 216u);
+        // Every colour of the cube is there: whatever the player's colour, the
+        // picture has some like it, and info may say so.
         Rgb8 back;
-        ASSERT_TRUE(packOne(dir, img, w, h, back));
+        ASSERT_TRUE(packOne(dir, img, w, h, back, nullptr, false));
         std::set<int> got;
         for (std::size_t i = 0; i < 320 * 200; ++i) got.insert(sixKey(&back[3 * i]));
         EXPECT_EQ(got, colours);
@@ -329,7 +450,7 @@ TEST_F(PicsToolTest, PackWarnsWhenItEnlargesAnImageMoreThanTwice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Rgb8 img(static_cast<std::size_t>(c.w * c.h * 3));
-        for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<unsigned char>(i * 7 % 251);
+        for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<unsigned char>(i % 3 * 80 + i / 3 % 4 * 40);
         Rgb8 back;
         std::string output;
         ASSERT_TRUE(packOne(dir, img, c.w, c.h, back, &output));
