@@ -16,7 +16,13 @@ constexpr int FREE_COLOURS = 256 - FIRST_FREE;
 // Thresholds shared by the chooser and the check.
 constexpr double COVER_RADIUS = 12.0;
 constexpr double COVER_MAX_SHARE = 0.05;
+constexpr double COVER_KEPT_SHARE = 0.02;
 constexpr double ROLE_MIN_DISTANCE = 18.0;
+// A ball or the player this close to much of the picture is hard to follow.
+constexpr double STANDOUT_RADIUS = 22.0;
+constexpr double STANDOUT_MAX_SHARE = 0.04;
+// Beyond this the roles are told apart easily enough.
+constexpr double ROLE_APART = 26.0;
 
 void setEntry(RawPicture& p, int i, Rgb c) {
     auto q = [](double v) {
@@ -46,20 +52,49 @@ double nearShareWith(const RawPicture& p, const std::array<std::uint32_t, 256>& 
     return static_cast<double>(near) / IMAGE_BYTES;
 }
 
-const std::vector<Rgb>& coverCandidates() {
+// Covers one is glad to look at for a whole level: clear, calm colours, none
+// of them a muddy olive or a grey.
+const std::vector<Rgb>& pleasantCovers() {
+    static const std::vector<Rgb> list = {
+        {48, 20, 26}, {26, 38, 26}, {46, 34, 14}, {10, 36, 38}, {44, 26, 12}, {34, 18, 40},
+        {46, 24, 16}, {36, 32, 52}, {12, 40, 30}, {40, 28, 44}, {22, 34, 46}, {40, 12, 24},
+        {18, 26, 42}, {8, 30, 40}, {22, 20, 50}, {44, 38, 24}, {30, 42, 44}, {52, 32, 36},
+    };
+    return list;
+}
+
+// A coarse grid for the pictures that use all of the above.
+const std::vector<Rgb>& gridCovers() {
     static const std::vector<Rgb> list = [] {
-        std::vector<Rgb> v = {
-            {14, 22, 40}, {24, 30, 44}, {10, 34, 36}, {30, 18, 40}, {40, 14, 22}, {34, 34, 14},
-            {16, 36, 20}, {42, 26, 10}, {30, 30, 30}, {20, 20, 48}, {46, 20, 42}, {12, 40, 48},
-            {44, 44, 50}, {50, 36, 20}, {24, 44, 30}, {38, 38, 24}, {8, 20, 28}, {28, 12, 12},
-        };
-        // A coarse grid as the fallback for pictures that use all of the above.
+        std::vector<Rgb> v;
         for (int r = 0; r <= 63; r += 9)
             for (int g = 0; g <= 63; g += 9)
                 for (int b = 0; b <= 63; b += 9) v.push_back({double(r), double(g), double(b)});
         return v;
     }();
     return list;
+}
+
+// Strong colours round the wheel for the ball rings, bright ones for the
+// player: the one the picture has least of is taken.
+const std::vector<Rgb>& strongCandidates() {
+    static const std::vector<Rgb> list = {
+        {63, 8, 8},  {63, 30, 0}, {58, 50, 0},  {40, 63, 0},  {8, 56, 8},   {0, 56, 40},
+        {0, 63, 63}, {0, 46, 58}, {10, 24, 63}, {36, 12, 63}, {58, 8, 58}, {63, 10, 36},
+    };
+    return list;
+}
+const std::vector<Rgb>& brightCandidates() {
+    static const std::vector<Rgb> list = {
+        {63, 60, 10}, {30, 63, 12}, {63, 22, 50}, {63, 40, 0},  {10, 63, 60}, {63, 18, 18},
+        {40, 40, 63}, {63, 40, 63}, {40, 63, 40}, {63, 50, 30}, {20, 50, 63}, {50, 63, 0},
+    };
+    return list;
+}
+
+// How much of the picture a role colour could be lost in.
+double blendShare(const RawPicture& p, const std::array<std::uint32_t, 256>& h, Rgb c) {
+    return nearShareWith(p, h, c, STANDOUT_RADIUS);
 }
 
 }  // namespace
@@ -83,33 +118,43 @@ void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers) {
     const auto h = histogram(p);
     const Rgb black{0, 0, 0};
 
-    // The cover: the candidate the fewest pixels look like. Preferred ones get
-    // a head start so a picture keeps the cover it was designed with.
+    // The cover: the first preferred one that the picture has almost nothing
+    // like, so a picture keeps the cover it was designed with; otherwise the
+    // candidate the fewest pixels look like, a pleasant one before the grid.
+    auto usable = [&](Rgb c) { return luma(c) >= 9 && luma(c) <= 46 && colourDistance(c, black) >= 20; };
     Rgb cover{};
+    bool kept = false;
+    for (Rgb c : preferredCovers)
+        if (!kept && usable(c) && nearShareWith(p, h, c, COVER_RADIUS + 4) <= COVER_KEPT_SHARE) {
+            cover = c;
+            kept = true;
+        }
     double best = 1e9;
     auto tryCover = [&](Rgb c, double bias) {
-        const double y = luma(c);
-        if (y < 9 || y > 46 || colourDistance(c, black) < 20) return;
+        if (kept || !usable(c)) return;
         const double score = nearShareWith(p, h, c, COVER_RADIUS + 4) + bias;
         if (score < best) {
             best = score;
             cover = c;
         }
     };
-    for (Rgb c : preferredCovers) tryCover(c, -0.01);
-    for (Rgb c : coverCandidates()) tryCover(c, 0.0);
+    for (Rgb c : pleasantCovers()) tryCover(c, -0.01);
+    for (Rgb c : gridCovers()) tryCover(c, 0.0);
 
+    // Far enough from the roles already chosen first; then what the picture
+    // has least of, near and a little further off.
     auto pick = [&](const std::vector<Rgb>& candidates, const std::vector<Rgb>& avoid,
-                    double pictureWeight) {
+                    bool againstPicture) {
         Rgb chosen = candidates.front();
         double bestScore = -1e9;
         for (Rgb c : candidates) {
             double apart = 1e9;
             for (Rgb a : avoid) apart = std::min(apart, colourDistance(c, a));
-            // Enough distance from the other roles matters most; beyond that,
-            // standing out against the picture.
-            const double score = std::min(apart, 40.0) -
-                                 pictureWeight * nearShareWith(p, h, c, COVER_RADIUS);
+            double score = std::min(apart, ROLE_APART) * 10;
+            if (againstPicture)
+                score -= 100 * (blendShare(p, h, c) + 0.3 * nearShareWith(p, h, c, STANDOUT_RADIUS * 1.5));
+            else
+                score += 0.01 * apart;
             if (score > bestScore + 1e-9) {
                 bestScore = score;
                 chosen = c;
@@ -118,13 +163,9 @@ void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers) {
         return chosen;
     };
 
-    const Rgb bright = pick({{63, 63, 63}, {63, 63, 36}, {44, 63, 63}, {63, 50, 58}}, {cover}, 0);
-    const Rgb strong = pick({{63, 10, 8}, {63, 30, 0}, {10, 52, 8}, {14, 22, 63}, {56, 8, 56},
-                             {0, 46, 54}, {58, 50, 0}},
-                            {cover, bright}, 60);
-    const Rgb player = pick({{63, 60, 10}, {30, 63, 12}, {63, 22, 50}, {63, 40, 0}, {10, 63, 60},
-                             {63, 18, 18}, {40, 40, 63}},
-                            {cover, bright, strong}, 60);
+    const Rgb bright = pick({{63, 63, 63}, {63, 63, 36}, {44, 63, 63}, {63, 50, 58}}, {cover}, false);
+    const Rgb strong = pick(strongCandidates(), {cover, bright}, true);
+    const Rgb player = pick(brightCandidates(), {cover, bright, strong}, true);
 
     setEntry(p, 0, black);
     setEntry(p, 1, bright);
@@ -157,6 +198,12 @@ std::vector<std::string> checkRoles(const RawPicture& p) {
         say("colour 4 is not a strong colour");
     if (std::max({e[5].r, e[5].g, e[5].b}) < 48 || luma(e[5]) < 24)
         say("colour 5 is not bright");
+    for (const auto& [index, what] : {std::pair{4, "(ball rings)"}, std::pair{5, "(player)"}}) {
+        const double like = nearShare(p, e[index], STANDOUT_RADIUS);
+        if (like > STANDOUT_MAX_SHARE)
+            say("colour " + std::to_string(index) + " " + what + " looks like " + num(like * 100) +
+                "% of the picture");
+    }
     if (luma(e[6]) < 38) say("colour 6 is not light (lightness " + num(luma(e[6])) + ")");
     const int pairs[][2] = {{1, 3}, {4, 3}, {5, 3}, {1, 4}, {1, 5}, {4, 5}};
     for (const auto& pr : pairs) {

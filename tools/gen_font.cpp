@@ -117,7 +117,7 @@ std::vector<Rgb> render(const std::function<Rgb(double, double)>& f, int ss) {
             Rgb s{};
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    const Rgb c = f(x + (i + 0.5) * inv, y + (j + 0.5) * inv);
+                    const Rgb c = f(x + (i + 0.5) * inv, (y + (j + 0.5) * inv) * PIXEL_ASPECT);
                     s = add(s, c);
                 }
             out[static_cast<std::size_t>(y * 320 + x)] = scale(s, inv * inv);

@@ -29,7 +29,7 @@ double escape(double zr, double zi, double cr, double ci, int maxIt) {
 struct View {
     double cx, cy, width;
     double re(double x) const { return cx + (x - 160) * width / 320; }
-    double im(double y) const { return cy + (y - 100) * width / 320; }
+    double im(double y) const { return cy + (y - UNITS_H / 2) * width / 320; }
 };
 
 Art mandelbrot(View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside,
@@ -52,26 +52,35 @@ Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double den
     return {render(f, 2), std::move(covers)};
 }
 
+// Newton's method on z^3 = 1 round the point where the three basins meet:
+// each basin its own colour, banded by how long the point took to settle.
 Art newton() {
-    const std::array<Rgb, 3> roots = {rgb8(255, 70, 90), rgb8(60, 220, 140), rgb8(80, 120, 255)};
-    auto f = [&](double x, double y) {
-        std::complex<double> z(-0.45 + (x - 160) / 190.0, 0.35 + (y - 100) / 190.0);
-        int n = 0;
-        for (; n < 60; ++n) {
-            const std::complex<double> z2 = z * z;
-            const std::complex<double> d = 3.0 * z2;
-            if (std::abs(d) < 1e-12) break;
-            const std::complex<double> next = z - (z2 * z - 1.0) / d;
-            if (std::abs(next - z) < 1e-6) break;
-            z = next;
-        }
-        const double a = std::arg(z);
-        const int k = a > 1.0 ? 1 : a < -1.0 ? 2 : 0;
-        const double light = std::pow(0.92, n);
-        Rgb c = scale(roots[static_cast<std::size_t>(k)], 0.25 + 0.75 * light);
-        return add(c, scale(rgb8(255, 240, 200), 0.35 * std::pow(light, 6)));
+    const std::array<Gradient, 3> basins = {
+        Gradient({{0, rgb8(60, 0, 50)}, {0.35, rgb8(210, 50, 150)}, {0.7, rgb8(255, 190, 230)}, {1, rgb8(60, 0, 50)}}),
+        Gradient({{0, rgb8(0, 40, 40)}, {0.35, rgb8(20, 170, 140)}, {0.7, rgb8(190, 250, 170)}, {1, rgb8(0, 40, 40)}}),
+        Gradient({{0, rgb8(10, 10, 70)}, {0.35, rgb8(60, 100, 240)}, {0.7, rgb8(190, 200, 255)}, {1, rgb8(10, 10, 70)}}),
     };
-    return {render(f, 3), {rgb8(70, 70, 70), rgb8(120, 110, 40)}};
+    const std::array<std::complex<double>, 3> roots = {
+        std::complex<double>(1, 0), std::complex<double>(-0.5, 0.8660254037844386),
+        std::complex<double>(-0.5, -0.8660254037844386)};
+    auto f = [&](double x, double y) {
+        std::complex<double> z(-0.18 + (x - 160) / 120.0, (y - UNITS_H / 2) / 120.0);
+        for (int n = 0; n < 80; ++n) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double d = std::abs(z - roots[k]);
+                if (d < 1e-3) {
+                    // A smooth count: the step in which it came within reach.
+                    const double mu = n + std::log2(std::log(1e-3) / std::log(std::max(d, 1e-12)));
+                    return scale(basins[k].cyclic(mu * 0.11 + 0.3), 1.0 - 0.012 * std::min(mu, 40.0));
+                }
+            }
+            const std::complex<double> z2 = z * z;
+            if (std::abs(z2) < 1e-12) break;
+            z -= (z2 * z - 1.0) / (3.0 * z2);
+        }
+        return rgb8(8, 6, 14);
+    };
+    return {render(f, 3), {Rgb{46, 34, 14}}};
 }
 
 // -------------------------------------------------------------- landscapes
@@ -88,7 +97,7 @@ struct Layer {
 struct Landscape {
     explicit Landscape(Gradient g) : sky(std::move(g)) {}
     Gradient sky;
-    double horizon = 200;  // where the sky gradient ends
+    double horizon = UNITS_H;  // where the sky gradient ends
     double sunX = -100, sunY = 0, sunR = 0;
     Rgb sunCore{}, sunGlow{};
     double glowSize = 20;
@@ -102,10 +111,15 @@ struct Landscape {
     Rgb waterTint{};
 };
 
-double layerHeight(const Layer& l, double x) {
+// The layer's ground line, under any trees.
+double layerGround(const Layer& l, double x) {
     const double n = mixd(fbm(x * l.freq, l.seed * 0.37, 5, l.seed),
-                          ridged(x * l.freq, l.seed * 0.37, 5, l.seed), l.ridge);
-    double h = l.base - l.amp * n;
+                          ridged(x * l.freq, l.seed * 0.37, 4, l.seed), l.ridge);
+    return l.base - l.amp * n;
+}
+
+double layerHeight(const Layer& l, double x) {
+    double h = layerGround(l, x);
     if (l.trees > 0) {
         // Conifers on a jittered row.
         const double cell = 2 + l.trees * 0.45;
@@ -129,11 +143,11 @@ Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
     Rgb c = s.sky.at(y / s.horizon);
     if (s.starDensity > 0) c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 4.5, s.starDensity, 5) * clamp01(1.3 - y / s.horizon)));
     if (s.aurora) {
-        const double curtain = 40 + 22 * std::sin(x / 37 + 1) + 12 * fbm(x / 40, 3, 3, 19);
+        const double curtain = 48 + 26 * std::sin(x / 37 + 1) + 14 * fbm(x / 40, 3, 3, 19);
         const double dist = y - curtain;
         const double rays = 0.55 + 0.45 * fbm(x / 3.5, 0, 3, 23);
-        const double body = std::exp(-std::max(dist, 0.0) / 26) * std::exp(-std::max(-dist, 0.0) / 4) * rays;
-        const double up = std::exp(-std::max(-dist, 0.0) / 30) * (dist < 0 ? 1 : 0) * 0.6 * rays;
+        const double body = std::exp(-std::max(dist, 0.0) / 31) * std::exp(-std::max(-dist, 0.0) / 4.8) * rays;
+        const double up = std::exp(-std::max(-dist, 0.0) / 36) * (dist < 0 ? 1 : 0) * 0.6 * rays;
         c = add(c, scale(rgb8(60, 255, 140), 0.85 * body));
         c = add(c, scale(rgb8(170, 60, 230), 0.6 * up));
     }
@@ -150,27 +164,52 @@ Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
         c = add(c, scale(s.sunGlow, std::exp(-std::max(r - s.sunR, 0.0) / s.glowSize)));
     }
     if (s.clouds > 0) {
-        const double n = fbm(x / 70 + y / 200, y / 14, 5, 41);
+        const double n = fbm(x / 70 + y / 240, y / 17, 5, 41);
         const double cover = smooth(1 - s.clouds, 1 - s.clouds + 0.25, n) * clamp01(1.2 - y / s.horizon);
-        const double lit = clamp01(fbm(x / 70 + y / 200, (y - 3) / 14, 5, 41) - n + 0.5);
+        const double lit = clamp01(fbm(x / 70 + y / 240, (y - 3.6) / 17, 5, 41) - n + 0.5);
         c = mix(c, mix(s.cloudDark, s.cloudLit, lit), cover * 0.9);
     }
     for (const Layer& l : s.layers) {
         const double h = layerHeight(l, x);
         if (y < h) continue;
         const double depth = (y - h);
-        Rgb g = mix(l.top, l.bottom, clamp01(depth / 40));
-        // Light from the left: slopes facing it are lighter near the crest,
-        // and gullies run down the face.
-        const double slope = (layerHeight(l, x + 1.5) - layerHeight(l, x - 1.5)) / 3;
-        const double nearCrest = std::exp(-depth / 16);
-        const double rock = l.trees > 0 ? 0.5 : fbm(x / 9 + depth / 10, depth / 7, 4, l.seed + 9);
-        g = scale(g, std::clamp(1.0 + 0.12 * slope * nearCrest, 0.8, 1.2) * (0.9 + 0.2 * rock));
+        if (l.trees > 0) {
+            // Trees darken with the forest's depth, not each from its own tip,
+            // and each is lit on the flank that faces the light.
+            const double ground = layerGround(l, x);
+            Rgb g = mix(l.top, l.bottom, clamp01((y - ground + l.trees) / 48));
+            const double flank = layerHeight(l, x + 0.5) - layerHeight(l, x - 0.5);
+            if (y < ground) g = scale(g, 1 - 0.12 * std::clamp(flank * 2, -1.0, 1.0));
+            c = g;
+            continue;
+        }
+        Rgb g = mix(l.top, l.bottom, clamp01(depth / 48));
+        // Light from the upper left. Near the crest its slope, taken over a
+        // few units so single spikes do not streak down the face; below, a
+        // ridged relief of spurs and gullies running both ways.
+        const double slope = (layerHeight(l, x + 4) - layerHeight(l, x - 4)) / 8;
+        const double nearCrest = std::exp(-depth / 14);
+        double light = std::clamp(1.0 + 0.35 * slope * nearCrest, 0.75, 1.25);
+        double relief = 0.5;
+        {
+            auto field = [&](double u, double v) {
+                return 0.65 * ridged((u + 0.6 * v) / 34, v / 26, 3, l.seed + 9) +
+                       0.35 * ridged((u - 0.5 * v) / 15, v / 12, 3, l.seed + 11);
+            };
+            relief = field(x, depth);
+            const double gx = field(x + 0.8, depth) - field(x - 0.8, depth);
+            const double gy = field(x, depth + 0.8) - field(x, depth - 0.8);
+            light *= std::clamp(1.0 + (l.ridge >= 1 ? 3.5 : 1.8) * (gx * 0.8 + gy * 0.6), 0.75, 1.2);
+            light *= 0.9 + 0.2 * fbm(x / 5, depth / 5, 2, l.seed + 13);
+        }
+        g = scale(g, light);
         if (l.snow > 0) {
-            const double line = l.snow * (0.5 + 0.9 * fbm(x / 11, depth / 6, 3, l.seed + 3));
-            const double high = smooth(0.3, 0.6, (l.base - h) / l.amp);
-            const double snow = high * smooth(line, line - 4, depth);
-            const Rgb white = scale(Rgb{58, 60, 63}, std::clamp(1.0 + 0.1 * slope, 0.72, 1.08) * (0.9 + 0.12 * rock));
+            // Snow lies high up and on the ridges, in patches, never in columns.
+            const double high = smooth(0.25, 0.6, (l.base - h) / l.amp);
+            const double patch = fbm(x / 10, depth / 9, 3, l.seed + 3);
+            const double want = 1 - depth / l.snow + 0.9 * (relief - 0.45) + 0.8 * (patch - 0.5);
+            const double snow = high * smooth(0.0, 0.25, want);
+            const Rgb white = scale(Rgb{58, 60, 63}, std::clamp(light, 0.72, 1.08));
             g = mix(g, white, snow);
         }
         c = g;
@@ -183,11 +222,11 @@ Art landscape(const Landscape& s, std::vector<Rgb> covers) {
     auto f = [&](double x, double y) {
         if (s.water <= 0 || y < s.water) return clampRgb(landscapeAbove(s, x, y, false));
         const double depth = y - s.water;
-        const double ripple = 1.6 * std::sin(y * 1.7 + 3 * fbm(x / 20, y / 3, 2, 51)) * (0.3 + depth / 40);
-        const double my = s.water - depth * 1.02 - 0.5;
+        const double ripple = 1.6 * std::sin(y * 1.42 + 3 * fbm(x / 20, y / 3.6, 2, 51)) * (0.3 + depth / 48);
+        const double my = s.water - depth * 1.02 - 0.6;
         Rgb c = landscapeAbove(s, x + ripple, std::max(my, 0.0), true);
-        c = mix(c, s.waterTint, 0.25 + 0.35 * clamp01(depth / 60));
-        const double streak = fbm(x / 30, y / 1.5, 3, 61);
+        c = mix(c, s.waterTint, 0.25 + 0.35 * clamp01(depth / 72));
+        const double streak = fbm(x / 30, y / 1.8, 3, 61);
         c = scale(c, 0.85 + 0.25 * streak);
         return clampRgb(c);
     };
@@ -196,29 +235,29 @@ Art landscape(const Landscape& s, std::vector<Rgb> covers) {
 
 Art alpineLake() {
     Landscape s{Gradient({{0, rgb8(40, 90, 190)}, {0.6, rgb8(110, 170, 235)}, {1, rgb8(200, 225, 245)}})};
-    s.horizon = 130;
+    s.horizon = 156;
     s.clouds = 0.45;
     s.cloudLit = {63, 63, 63};
     s.cloudDark = rgb8(160, 175, 205);
     s.sunX = 270;
-    s.sunY = 24;
+    s.sunY = 29;
     s.sunR = 9;
     s.sunCore = {63, 63, 58};
     s.sunGlow = rgb8(120, 110, 70);
     s.glowSize = 14;
-    s.layers = {{98, 78, 1 / 60.0, 2, rgb8(120, 130, 170), rgb8(70, 85, 130), 24, 0, 1},
-                {120, 40, 1 / 45.0, 4, rgb8(60, 110, 70), rgb8(30, 70, 45), 0, 0, 0.6},
-                {136, 10, 1 / 30.0, 6, rgb8(20, 70, 30), rgb8(10, 45, 20), 0, 9, 0.2}};
-    s.water = 142;
+    s.layers = {{118, 94, 1 / 60.0, 2, rgb8(120, 130, 170), rgb8(70, 85, 130), 29, 0, 1},
+                {144, 48, 1 / 45.0, 4, rgb8(60, 110, 70), rgb8(30, 70, 45), 0, 0, 0.6},
+                {163, 12, 1 / 30.0, 6, rgb8(20, 70, 30), rgb8(10, 45, 20), 0, 11, 0.2}};
+    s.water = 170;
     s.waterTint = rgb8(20, 60, 110);
-    return landscape(s, {rgb8(150, 60, 40), rgb8(120, 50, 90)});
+    return landscape(s, {Rgb{48, 20, 26}});
 }
 
 Art sunsetSea() {
     Landscape s{Gradient({{0, rgb8(30, 10, 60)}, {0.45, rgb8(150, 40, 90)}, {0.8, rgb8(250, 110, 60)}, {1, rgb8(255, 200, 100)}})};
-    s.horizon = 122;
+    s.horizon = 146;
     s.sunX = 200;
-    s.sunY = 112;
+    s.sunY = 134;
     s.sunR = 18;
     s.sunCore = rgb8(255, 240, 170);
     s.sunGlow = rgb8(200, 90, 40);
@@ -226,39 +265,38 @@ Art sunsetSea() {
     s.clouds = 0.4;
     s.cloudLit = rgb8(255, 150, 130);
     s.cloudDark = rgb8(80, 20, 70);
-    s.layers = {{122, 30, 1 / 50.0, 12, rgb8(40, 10, 40), rgb8(25, 5, 30), 0, 0, 0.4}};
-    s.layers[0].base = 124;
-    // Only a headland on the left: push the rest of the layer under the sea.
-    s.water = 122;
+    // Only a headland on the left: the rest of the layer lies under the sea.
+    s.layers = {{149, 36, 1 / 50.0, 12, rgb8(40, 10, 40), rgb8(25, 5, 30), 0, 0, 0.4}};
+    s.water = 146;
     s.waterTint = rgb8(60, 20, 70);
-    Art a = landscape(s, {rgb8(40, 120, 120), rgb8(60, 90, 140)});
+    Art a = landscape(s, {Rgb{10, 36, 38}});
     return a;
 }
 
 Art moonNight() {
     Landscape s{Gradient({{0, rgb8(2, 4, 18)}, {0.7, rgb8(12, 24, 60)}, {1, rgb8(40, 60, 100)}})};
-    s.horizon = 140;
+    s.horizon = 168;
     s.starDensity = 0.5;
     s.moon = true;
     s.sunX = 236;
-    s.sunY = 42;
+    s.sunY = 50;
     s.sunR = 16;
     s.sunCore = rgb8(250, 245, 220);
     s.sunGlow = rgb8(60, 70, 110);
     s.glowSize = 22;
-    s.layers = {{118, 50, 1 / 55.0, 21, rgb8(40, 50, 90), rgb8(25, 32, 65), 10, 0, 1},
-                {134, 30, 1 / 40.0, 23, rgb8(18, 24, 50), rgb8(10, 14, 35), 0, 0, 0.7},
-                {146, 8, 1 / 25.0, 25, rgb8(6, 10, 24), rgb8(4, 6, 16), 0, 12, 0.2}};
-    s.water = 150;
+    s.layers = {{142, 60, 1 / 55.0, 21, rgb8(40, 50, 90), rgb8(25, 32, 65), 12, 0, 1},
+                {161, 36, 1 / 40.0, 23, rgb8(18, 24, 50), rgb8(10, 14, 35), 0, 0, 0.7},
+                {175, 10, 1 / 25.0, 25, rgb8(6, 10, 24), rgb8(4, 6, 16), 0, 14, 0.2}};
+    s.water = 180;
     s.waterTint = rgb8(6, 12, 36);
-    return landscape(s, {rgb8(150, 110, 40), rgb8(130, 50, 60)});
+    return landscape(s, {Rgb{46, 24, 16}});
 }
 
 Art mistyForest() {
     Landscape s{Gradient({{0, rgb8(140, 190, 200)}, {1, rgb8(230, 235, 200)}})};
-    s.horizon = 200;
+    s.horizon = 240;
     s.sunX = 90;
-    s.sunY = 50;
+    s.sunY = 60;
     s.sunR = 14;
     s.sunCore = rgb8(255, 250, 220);
     s.sunGlow = rgb8(120, 110, 60);
@@ -267,29 +305,29 @@ Art mistyForest() {
     for (int i = 0; i < 5; ++i) {
         const double t = i / 4.0;
         const Rgb top = mix(fogA, fogB, t);
-        s.layers.push_back({100 + 22.0 * i, 14 + 4.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i),
-                            top, mix(top, fogA, 0.55), 0, 7 + 5.0 * i, 0.2});
+        s.layers.push_back({120 + 26.4 * i, 17 + 5.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i),
+                            top, mix(top, fogA, 0.55), 0, 8.4 + 6.0 * i, 0.2});
     }
-    return landscape(s, {rgb8(120, 40, 90), rgb8(140, 60, 50)});
+    return landscape(s, {Rgb{34, 18, 40}});
 }
 
 Art auroraNight() {
     Landscape s{Gradient({{0, rgb8(2, 4, 14)}, {0.8, rgb8(8, 24, 40)}, {1, rgb8(20, 50, 60)}})};
-    s.horizon = 150;
+    s.horizon = 180;
     s.starDensity = 0.45;
     s.aurora = true;
-    s.layers = {{132, 46, 1 / 50.0, 71, rgb8(170, 190, 215), rgb8(70, 90, 130), 40, 0, 1},
-                {146, 12, 1 / 30.0, 73, rgb8(10, 20, 25), rgb8(5, 12, 18), 0, 14, 0.2}};
-    s.water = 154;
+    s.layers = {{158, 55, 1 / 50.0, 71, rgb8(170, 190, 215), rgb8(70, 90, 130), 48, 0, 1},
+                {175, 14, 1 / 30.0, 73, rgb8(10, 20, 25), rgb8(5, 12, 18), 0, 17, 0.2}};
+    s.water = 185;
     s.waterTint = rgb8(10, 30, 40);
-    return landscape(s, {rgb8(140, 60, 40), rgb8(120, 100, 30)});
+    return landscape(s, {Rgb{48, 20, 26}});
 }
 
 Art winterDawn() {
     Landscape s{Gradient({{0, rgb8(60, 70, 150)}, {0.5, rgb8(190, 130, 190)}, {0.85, rgb8(255, 170, 150)}, {1, rgb8(255, 215, 160)}})};
-    s.horizon = 120;
+    s.horizon = 144;
     s.sunX = 150;
-    s.sunY = 116;
+    s.sunY = 118;
     s.sunR = 12;
     s.sunCore = rgb8(255, 245, 200);
     s.sunGlow = rgb8(160, 90, 60);
@@ -297,56 +335,56 @@ Art winterDawn() {
     s.clouds = 0.3;
     s.cloudLit = rgb8(255, 190, 190);
     s.cloudDark = rgb8(140, 100, 160);
-    s.layers = {{104, 70, 1 / 55.0, 81, rgb8(150, 140, 200), rgb8(100, 100, 160), 40, 0, 1},
-                {140, 40, 1 / 40.0, 83, rgb8(120, 110, 170), rgb8(80, 80, 140), 12, 0, 0.8},
-                {168, 14, 1 / 30.0, 85, rgb8(40, 50, 80), rgb8(20, 30, 55), 0, 16, 0.2},
-                {188, 6, 1 / 20.0, 87, rgb8(235, 235, 250), rgb8(200, 205, 235), 0, 0, 0}};
-    return landscape(s, {rgb8(40, 110, 60), rgb8(30, 90, 90)});
+    s.layers = {{125, 84, 1 / 55.0, 81, rgb8(150, 140, 200), rgb8(100, 100, 160), 48, 0, 1},
+                {168, 48, 1 / 40.0, 83, rgb8(120, 110, 170), rgb8(80, 80, 140), 14, 0, 0.8},
+                {202, 17, 1 / 30.0, 85, rgb8(40, 50, 80), rgb8(20, 30, 55), 0, 19, 0.2},
+                {226, 7, 1 / 20.0, 87, rgb8(235, 235, 250), rgb8(200, 205, 235), 0, 0, 0}};
+    return landscape(s, {Rgb{12, 40, 30}});
 }
 
 Art desert() {
     auto f = [](double x, double y) {
-        Rgb c = mix(rgb8(30, 90, 200), rgb8(250, 210, 160), clamp01(y / 110));
-        const double r = std::hypot(x - 60, y - 40);
+        Rgb c = mix(rgb8(30, 90, 200), rgb8(250, 210, 160), clamp01(y / 132));
+        const double r = std::hypot(x - 60, y - 48);
         c = add(c, scale(rgb8(120, 100, 50), std::exp(-r / 18)));
         if (r < 11) c = rgb8(255, 252, 225);
         // Distant mesas.
-        const double mesa = 104 - 26 * smooth(0.45, 0.5, fbm(x / 60, 1, 2, 91)) - 4 * fbm(x / 8, 1, 2, 92);
-        if (y > mesa) c = mix(rgb8(200, 110, 80), rgb8(160, 80, 70), clamp01((y - mesa) / 30));
+        const double mesa = 125 - 31 * smooth(0.45, 0.5, fbm(x / 60, 1, 2, 91)) - 5 * fbm(x / 8, 1, 2, 92);
+        if (y > mesa) c = mix(rgb8(200, 110, 80), rgb8(160, 80, 70), clamp01((y - mesa) / 36));
         // Dunes: crests with a lit and a shaded face.
         for (int i = 0; i < 4; ++i) {
-            const double base = 112 + 24 * i;
+            const double base = 134 + 29 * i;
             const double phase = x / (70 - 10 * i) + i * 1.7 + 0.6 * fbm(x / 50, i, 2, 95);
-            const double crest = base - (10 + 4 * i) * (0.5 + 0.5 * std::sin(phase));
+            const double crest = base - (12 + 5 * i) * (0.5 + 0.5 * std::sin(phase));
             if (y < crest) continue;
             const double lit = 0.62 + 0.38 * smooth(-0.25, 0.25, std::cos(phase));
             const Rgb sand = mix(rgb8(250, 190, 110), rgb8(220, 130, 60), i / 3.0);
-            c = scale(sand, lit * (0.9 + 0.1 * std::sin(y * 1.3 + x * 0.3 + i)));
-            c = scale(c, 1 - 0.25 * clamp01((y - crest) / 40));
+            c = scale(sand, lit * (0.9 + 0.1 * std::sin(y * 1.08 + x * 0.3 + i)));
+            c = scale(c, 1 - 0.25 * clamp01((y - crest) / 48));
         }
         // A cactus.
         const double cx = 250, dx = std::fabs(x - cx);
-        if ((dx < 4 && y > 120 && y < 190) || (std::fabs(x - 240) < 3 && y > 140 && y < 158) ||
-            (x > 236 && x < 250 && std::fabs(y - 157) < 3) || (std::fabs(x - 261) < 3 && y > 130 && y < 150) ||
-            (x > 250 && x < 264 && std::fabs(y - 150) < 3))
+        if ((dx < 4 && y > 144 && y < 228) || (std::fabs(x - 240) < 3 && y > 168 && y < 190) ||
+            (x > 236 && x < 250 && std::fabs(y - 188) < 3) || (std::fabs(x - 261) < 3 && y > 156 && y < 180) ||
+            (x > 250 && x < 264 && std::fabs(y - 180) < 3))
             c = scale(rgb8(50, 110, 60), 0.8 + 0.4 * std::cos((x - cx) / 3));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 50, 120), rgb8(70, 40, 110)}};
+    return {render(f, 2), {Rgb{26, 38, 26}}};
 }
 
 Art cityNight() {
     auto f = [](double x, double y) {
-        Rgb c = mix(rgb8(10, 6, 40), rgb8(120, 40, 110), clamp01((y - 20) / 120));
-        c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 5, 0.3, 101) * clamp01(1 - y / 80)));
-        const double mr = std::hypot(x - 70, y - 36);
+        Rgb c = mix(rgb8(10, 6, 40), rgb8(120, 40, 110), clamp01((y - 24) / 144));
+        c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 5, 0.3, 101) * clamp01(1 - y / 96)));
+        const double mr = std::hypot(x - 70, y - 43);
         if (mr < 12) c = rgb8(255, 245, 210);
         c = add(c, scale(rgb8(80, 70, 90), std::exp(-std::max(mr - 12, 0.0) / 14)));
-        const double water = 160;
+        const double water = 192;
         double yy = y;
         bool refl = false;
         if (y > water) {
-            yy = 2 * water - y + 1.5 * std::sin(y * 1.9 + x * 0.05);
+            yy = 2 * water - y + 1.5 * std::sin(y * 1.6 + x * 0.05);
             refl = true;
         }
         // Buildings in two rows: far ones dimmer.
@@ -354,16 +392,16 @@ Art cityNight() {
             const double w = row ? 22 : 14;
             const auto b = static_cast<std::int32_t>(std::floor(x / w));
             const double left = b * w;
-            const double height = (row ? 30 : 60) + (row ? 70 : 50) * hash01(b, row, 111);
+            const double height = (row ? 36 : 72) + (row ? 84 : 60) * hash01(b, row, 111);
             const double top = water - height;
             const double inset = 1 + 2 * hash01(b, row, 112);
             if (yy < top || x < left + inset || x > left + w - inset) continue;
             const Rgb wall = row ? rgb8(14, 10, 30) : rgb8(30, 20, 60);
             c = wall;
             // Lit windows on a grid.
-            const double wx = x - left - inset - 2, wy = yy - top - 3;
-            if (wx > 0 && wy > 0 && std::fmod(wx, 4) < 2 && std::fmod(wy, 5) < 2.5 && x < left + w - inset - 2) {
-                const auto ix = static_cast<std::int32_t>(wx / 4), iy = static_cast<std::int32_t>(wy / 5);
+            const double wx = x - left - inset - 2, wy = yy - top - 3.6;
+            if (wx > 0 && wy > 0 && std::fmod(wx, 4) < 2 && std::fmod(wy, 6) < 3 && x < left + w - inset - 2) {
+                const auto ix = static_cast<std::int32_t>(wx / 4), iy = static_cast<std::int32_t>(wy / 6);
                 const double on = hash01(b * 31 + ix, iy + row * 97, 113);
                 if (on < 0.55) {
                     const Rgb lamp = on < 0.2 ? rgb8(255, 220, 120) : on < 0.4 ? rgb8(255, 180, 90) : rgb8(150, 210, 255);
@@ -371,32 +409,32 @@ Art cityNight() {
                 }
             }
             // A red beacon on the tallest.
-            if (row == 1 && height > 92 && std::hypot(x - (left + w / 2), yy - top + 3) < 1.6) c = rgb8(255, 40, 40);
+            if (row == 1 && height > 110 && std::hypot(x - (left + w / 2), yy - top + 3.6) < 1.8) c = rgb8(255, 40, 40);
         }
         if (refl) {
             c = mix(c, rgb8(10, 10, 40), 0.45);
-            c = scale(c, 0.8 + 0.3 * fbm(x / 25, y / 1.2, 2, 121));
+            c = scale(c, 0.8 + 0.3 * fbm(x / 25, y / 1.44, 2, 121));
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 120, 110), rgb8(90, 110, 70)}};
+    return {render(f, 2), {Rgb{12, 40, 30}}};
 }
 
 Art underwater() {
     auto f = [](double x, double y) {
-        Rgb c = mix(rgb8(60, 200, 220), rgb8(5, 30, 70), clamp01(y / 190));
+        Rgb c = mix(rgb8(60, 200, 220), rgb8(5, 30, 70), clamp01(y / 228));
         // Light shafts from the surface.
-        const double shaft = fbm((x - y * 0.35) / 14, 0.5, 3, 131);
-        c = add(c, scale(rgb8(120, 220, 220), 0.35 * smooth(0.5, 0.8, shaft) * clamp01(1.2 - y / 160)));
+        const double shaft = fbm((x - y * 0.29) / 14, 0.5, 3, 131);
+        c = add(c, scale(rgb8(120, 220, 220), 0.35 * smooth(0.5, 0.8, shaft) * clamp01(1.2 - y / 192)));
         // Ripples on the surface.
-        if (y < 14) c = add(c, scale(rgb8(160, 240, 240), 0.5 * smooth(0.55, 0.75, fbm(x / 9, y / 2, 3, 133))));
+        if (y < 17) c = add(c, scale(rgb8(160, 240, 240), 0.5 * smooth(0.55, 0.75, fbm(x / 9, y / 2.4, 3, 133))));
         // Sand and rocks.
-        const double floor = 172 - 10 * fbm(x / 40, 0, 3, 135);
-        if (y > floor) c = scale(mix(rgb8(200, 180, 120), rgb8(120, 100, 70), clamp01((y - floor) / 25)), 0.85 + 0.3 * fbm(x / 3, y / 3, 2, 136));
+        const double floor = 206 - 12 * fbm(x / 40, 0, 3, 135);
+        if (y > floor) c = scale(mix(rgb8(200, 180, 120), rgb8(120, 100, 70), clamp01((y - floor) / 30)), 0.85 + 0.3 * fbm(x / 3, y / 3.6, 2, 136));
         // Swaying weed.
         for (int i = 0; i < 9; ++i) {
             const double bx = 18 + i * 36 + 12 * hash01(i, 1, 137);
-            const double len = 40 + 60 * hash01(i, 2, 137);
+            const double len = 48 + 72 * hash01(i, 2, 137);
             const double t = (floor - y) / len;
             if (t < 0 || t > 1) continue;
             const double cx = bx + 8 * std::sin(t * 4 + i) * t;
@@ -404,31 +442,31 @@ Art underwater() {
         }
         // A shoal of fish.
         for (int i = 0; i < 14; ++i) {
-            const double fx = 150 + 110 * hash01(i, 3, 139) - 55, fy = 60 + 60 * hash01(i, 4, 139);
-            const double ex = (x - fx) / 7, ey = (y - fy) / 3;
+            const double fx = 150 + 110 * hash01(i, 3, 139) - 55, fy = 72 + 72 * hash01(i, 4, 139);
+            const double ex = (x - fx) / 7, ey = (y - fy) / 3.2;
             const bool body = ex * ex + ey * ey < 1;
-            const bool tail = x > fx + 5 && x < fx + 10 && std::fabs(y - fy) < (x - fx - 5) * 0.7;
+            const bool tail = x > fx + 5 && x < fx + 10 && std::fabs(y - fy) < (x - fx - 5) * 0.8;
             if (body || tail) c = mix(rgb8(255, 140, 40), rgb8(255, 220, 90), clamp01(0.5 - ey));
-            if (std::hypot(x - fx + 4, y - fy + 0.5) < 0.9) c = rgb8(10, 10, 20);
+            if (std::hypot(x - fx + 4, y - fy + 0.6) < 0.9) c = rgb8(10, 10, 20);
         }
         // Bubbles.
         const double bub = stars(x, y, 11, 0.25, 141);
         c = add(c, scale(rgb8(200, 255, 255), smooth(0.25, 0.5, bub) * 0.6));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(120, 40, 80), rgb8(110, 60, 30)}};
+    return {render(f, 2), {Rgb{40, 12, 24}}};
 }
 
 Art galaxy() {
     auto f = [](double x, double y) {
-        const double dx = (x - 160) / 1.0, dy = (y - 100) / 0.6;
+        const double dx = (x - 160) / 1.0, dy = (y - 120) / 0.66;
         const double r = std::hypot(dx, dy) + 1e-9, a = std::atan2(dy, dx);
         const double arms = 0.5 + 0.5 * std::cos(2 * (a - std::log(r) * 2.2));
         const double dust = fbm(x / 12, y / 12, 5, 151);
         const double disc = std::exp(-r / 55) * std::pow(arms, 2.0) * (0.5 + dust);
         Rgb c = mix(rgb8(2, 2, 10), rgb8(20, 6, 30), fbm(x / 80, y / 80, 4, 153));
         // A nebula in the corner.
-        const double neb = smooth(0.45, 0.9, fbm(x / 50 + 3, y / 50, 5, 155)) * clamp01((x - 180) / 100 + (140 - y) / 140);
+        const double neb = smooth(0.45, 0.9, fbm(x / 50 + 3, y / 50, 5, 155)) * clamp01((x - 180) / 100 + (168 - y) / 168);
         c = add(c, scale(rgb8(200, 40, 120), neb * 0.8));
         c = add(c, scale(rgb8(90, 140, 255), disc * 1.3));
         c = add(c, scale(rgb8(255, 220, 160), std::exp(-r / 12) * 1.2));
@@ -436,16 +474,16 @@ Art galaxy() {
         c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4, 0.45, 157)));
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(110, 100, 40), rgb8(60, 110, 70)}};
+    return {render(f, 2), {Rgb{26, 38, 26}}};
 }
 
 Art ringedPlanet() {
     auto f = [](double x, double y) {
-        Rgb c = mix(rgb8(4, 2, 16), rgb8(2, 10, 30), y / 200);
+        Rgb c = mix(rgb8(4, 2, 16), rgb8(2, 10, 30), y / UNITS_H);
         c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4.5, 0.5, 161)));
-        const double px = 190, py = 78, pr = 52;
+        const double px = 190, py = 94, pr = 52;
         // Ring: an ellipse band, behind and in front.
-        const double rx = (x - px), ry = (y - py) * 3.2 + rx * 0.5;
+        const double rx = (x - px), ry = (y - py) * 2.9 + rx * 0.5;
         const double rr = std::hypot(rx, ry);
         const bool ring = rr > 66 && rr < 100;
         const Rgb ringCol = scale(mix(rgb8(230, 200, 150), rgb8(150, 110, 80), 0.5 + 0.5 * std::sin(rr / 2.3)), 0.9);
@@ -453,7 +491,7 @@ Art ringedPlanet() {
         const double d = std::hypot(x - px, y - py);
         if (d < pr) {
             const double lat = (y - py) / pr - (x - px) / pr * 0.3;
-            const double band = 0.5 + 0.5 * std::sin(lat * 14 + 2 * fbm(x / 20, y / 6, 3, 163));
+            const double band = 0.5 + 0.5 * std::sin(lat * 14 + 2 * fbm(x / 20, y / 7.2, 3, 163));
             Rgb body = mix(rgb8(240, 170, 90), rgb8(170, 80, 60), band);
             const double nz = std::sqrt(std::max(0.0, 1 - (d / pr) * (d / pr)));
             const double light = clamp01(0.2 + 0.9 * (nz * 0.7 - (x - px) / pr * 0.45 - (y - py) / pr * 0.25));
@@ -461,34 +499,45 @@ Art ringedPlanet() {
             if (ring && ry > 0) c = ringCol;
         }
         // A grey moon's surface in the foreground.
-        const double hz = 150 + 14 * std::sin(x / 70) + 4 * fbm(x / 10, 0, 2, 165);
+        const double hz = 180 + 17 * std::sin(x / 70) + 5 * fbm(x / 10, 0, 2, 165);
         if (y > hz) {
-            const double crater = fbm(x / 14, y / 5, 4, 167);
-            c = scale(rgb8(150, 150, 160), (0.45 + 0.5 * crater) * (1 - 0.4 * clamp01((y - hz) / 50)));
+            const double crater = fbm(x / 14, y / 6, 4, 167);
+            c = scale(rgb8(150, 150, 160), (0.45 + 0.5 * crater) * (1 - 0.4 * clamp01((y - hz) / 60)));
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {rgb8(40, 110, 110), rgb8(80, 60, 130)}};
+    return {render(f, 2), {Rgb{10, 36, 38}}};
 }
 
 // ---------------------------------------------------------------- patterns
 
+// Soft folds of colour, lit as if they were silk.
 Art plasma() {
-    const Gradient g({{0, rgb8(20, 0, 80)}, {0.2, rgb8(200, 0, 140)}, {0.4, rgb8(255, 140, 0)},
-                      {0.6, rgb8(255, 255, 120)}, {0.8, rgb8(0, 200, 180)}, {1, rgb8(20, 0, 80)}});
-    auto f = [&](double x, double y) {
-        const double v = std::sin(x / 16) + std::sin(y / 11 + x / 23) + std::sin(std::hypot(x - 220, y - 60) / 13) +
-                         std::sin(std::hypot(x - 60, y - 150) / 9);
-        return g.cyclic(v / 8 + 0.5);
+    const Gradient g({{0, rgb8(24, 30, 80)}, {0.18, rgb8(40, 110, 150)}, {0.36, rgb8(120, 200, 190)},
+                      {0.52, rgb8(240, 230, 190)}, {0.68, rgb8(235, 140, 120)}, {0.84, rgb8(130, 60, 120)},
+                      {1, rgb8(24, 30, 80)}});
+    auto v = [](double x, double y) {
+        return std::sin(x / 26) + std::sin(y / 19 + x / 37) + std::sin(std::hypot(x - 220, y - 72) / 21) +
+               std::sin(std::hypot(x - 60, y - 180) / 15);
     };
-    return {render(f, 2), {rgb8(90, 90, 90), rgb8(50, 80, 50)}};
+    auto f = [&](double x, double y) {
+        const double here = v(x, y);
+        const double sheen = (v(x + 1, y + 1) - v(x - 1, y - 1)) * 2.2;
+        Rgb c = g.cyclic(here / 7 + 0.5);
+        // Fine light threads follow the folds.
+        const double thread = std::pow(0.5 + 0.5 * std::cos(here * PI * 3), 12);
+        c = scale(c, std::clamp(0.9 + sheen * 0.6, 0.68, 1.15));
+        c = mix(c, rgb8(255, 250, 235), 0.35 * thread);
+        return clampRgb(c);
+    };
+    return {render(f, 2), {Rgb{36, 32, 52}, Rgb{22, 20, 50}}};
 }
 
 Art kaleidoscope() {
     const Gradient g({{0, rgb8(10, 20, 90)}, {0.25, rgb8(60, 200, 255)}, {0.45, rgb8(255, 255, 255)},
                       {0.6, rgb8(255, 80, 160)}, {0.8, rgb8(120, 20, 160)}, {1, rgb8(10, 20, 90)}});
     auto f = [&](double x, double y) {
-        const double dx = x - 160, dy = y - 100;
+        const double dx = x - 160, dy = y - UNITS_H / 2;
         const double r = std::hypot(dx, dy);
         double a = std::atan2(dy, dx);
         const double seg = PI / 6;
@@ -501,7 +550,7 @@ Art kaleidoscope() {
         c = scale(c, 0.55 + 0.45 * rings);
         return clampRgb(scale(c, 1.1 - 0.5 * smooth(90, 190, r)));
     };
-    return {render(f, 3), {rgb8(100, 110, 40), rgb8(40, 90, 40)}};
+    return {render(f, 3), {Rgb{46, 34, 14}}};
 }
 
 // Tumbling blocks: an isometric cube tiling with three lit faces.
@@ -531,7 +580,7 @@ Art blocks() {
         (void)edge;
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(60, 40, 100), rgb8(40, 40, 40)}};
+    return {render(f, 3), {Rgb{34, 18, 40}}};
 }
 
 Art stainedGlass() {
@@ -556,22 +605,22 @@ Art stainedGlass() {
         const std::array<Rgb, 6> glass = {rgb8(200, 30, 50), rgb8(30, 80, 200), rgb8(250, 190, 30),
                                           rgb8(40, 160, 70), rgb8(140, 40, 170), rgb8(20, 170, 190)};
         const Rgb base = glass[hash3(bx, by, 183) % 6];
-        const double lightness = 0.6 + 0.6 * std::exp(-std::hypot(x - 160, y - 60) / 150) + 0.15 * fbm(x / 7, y / 7, 3, 184);
+        const double lightness = 0.6 + 0.6 * std::exp(-std::hypot(x - 160, y - 72) / 150) + 0.15 * fbm(x / 7, y / 7, 3, 184);
         Rgb c = scale(base, lightness);
         c = add(c, scale(rgb8(255, 255, 220), 0.3 * smooth(0.2, 0.0, d1)));
         const double lead = (d2 - d1) * cell;
         if (lead < 2.2) c = scale(rgb8(30, 28, 26), 0.8 + 0.4 * lead / 2.2);
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(150, 150, 150), rgb8(120, 100, 80)}};
+    return {render(f, 3), {Rgb{36, 32, 52}}};
 }
 
 Art mandala() {
     const Gradient g({{0, rgb8(40, 0, 40)}, {0.3, rgb8(230, 60, 90)}, {0.5, rgb8(255, 180, 60)},
                       {0.7, rgb8(255, 240, 200)}, {0.85, rgb8(60, 180, 160)}, {1, rgb8(40, 0, 40)}});
     auto f = [&](double x, double y) {
-        const double dx = x - 160, dy = y - 100;
-        const double r = std::hypot(dx, dy) / 100, a = std::atan2(dy, dx);
+        const double dx = x - 160, dy = y - UNITS_H / 2;
+        const double r = std::hypot(dx, dy) / 105, a = std::atan2(dy, dx);
         double v = 0;
         for (int k = 1; k <= 3; ++k) {
             const double petals = 6.0 * k;
@@ -583,12 +632,12 @@ Art mandala() {
         c = scale(c, 0.45 + 0.35 * lace + 0.4 * std::min(v, 1.0));
         return clampRgb(scale(c, 1.0 - 0.5 * smooth(1.0, 1.9, r)));
     };
-    return {render(f, 3), {rgb8(40, 70, 140), rgb8(60, 60, 60)}};
+    return {render(f, 3), {Rgb{18, 26, 42}}};
 }
 
 Art tunnel() {
     auto f = [](double x, double y) {
-        const double dx = x - 170, dy = y - 95;
+        const double dx = x - 170, dy = y - 114;
         const double r = std::hypot(dx, dy) + 0.5, a = std::atan2(dy, dx);
         const double depth = 900 / r;
         const double u = a / PI * 8, v = depth;
@@ -599,7 +648,7 @@ Art tunnel() {
         c = add(c, scale(rgb8(255, 255, 230), std::exp(-r / 6)));
         return clampRgb(c);
     };
-    return {render(f, 3), {rgb8(100, 100, 100), rgb8(60, 120, 60)}};
+    return {render(f, 3), {Rgb{40, 28, 44}}};
 }
 
 // ------------------------------------------------------------------ order
@@ -616,19 +665,19 @@ Art pictureNumber(std::size_t i) {
     case 1: return mandelbrot({-0.62, 0.0, 3.1}, 300,
                               Gradient({{0, rgb8(0, 10, 60)}, {0.25, rgb8(30, 120, 220)}, {0.45, rgb8(240, 250, 255)},
                                         {0.6, rgb8(255, 180, 0)}, {0.8, rgb8(140, 20, 0)}, {1, rgb8(0, 10, 60)}}),
-                              0.11, 0.0, rgb8(2, 2, 16), {rgb8(100, 100, 100)});
+                              0.11, 0.0, rgb8(2, 2, 16), {Rgb{26, 38, 26}});
     case 2: return plasma();
     case 3: return sunsetSea();
     case 4: return julia(-0.8, 0.156, {0, 0, 3.3}, 300,
                          Gradient({{0, rgb8(20, 0, 40)}, {0.3, rgb8(120, 40, 200)}, {0.5, rgb8(255, 120, 220)},
                                    {0.7, rgb8(120, 240, 255)}, {1, rgb8(20, 0, 40)}}),
-                         0.18, 0.1, rgb8(255, 255, 240), {rgb8(120, 110, 40)});
+                         0.18, 0.1, rgb8(255, 255, 240), {Rgb{44, 26, 12}});
     case 5: return blocks();
     case 6: return moonNight();
     case 7: return mandelbrot({-0.7453, 0.1127, 0.0065}, 600,
                               Gradient({{0, rgb8(20, 10, 0)}, {0.3, rgb8(200, 120, 20)}, {0.5, rgb8(255, 240, 180)},
                                         {0.7, rgb8(20, 120, 140)}, {1, rgb8(20, 10, 0)}}),
-                              0.09, 0.3, rgb8(0, 0, 0), {rgb8(120, 40, 140)});
+                              0.09, 0.3, rgb8(0, 0, 0), {Rgb{36, 32, 52}});
     case 8: return cityNight();
     case 9: return kaleidoscope();
     case 10: return desert();
@@ -640,18 +689,18 @@ Art pictureNumber(std::size_t i) {
     case 16: return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
                                Gradient({{0, rgb8(10, 30, 10)}, {0.3, rgb8(60, 200, 80)}, {0.5, rgb8(240, 255, 160)},
                                          {0.7, rgb8(160, 40, 160)}, {1, rgb8(10, 30, 10)}}),
-                               0.22, 0.0, rgb8(5, 0, 20), {rgb8(160, 60, 40)});
+                               0.22, 0.0, rgb8(5, 0, 20), {Rgb{46, 34, 14}});
     case 17: return underwater();
     case 18: return mandala();
     case 19: return winterDawn();
     case 20: return julia(0.285, 0.01, {0, 0, 2.9}, 400,
                           Gradient({{0, rgb8(0, 30, 20)}, {0.3, rgb8(40, 180, 120)}, {0.55, rgb8(250, 240, 120)},
                                     {0.75, rgb8(220, 90, 30)}, {1, rgb8(0, 30, 20)}}),
-                          0.12, 0.0, rgb8(0, 10, 10), {rgb8(70, 80, 160)});
+                          0.12, 0.0, rgb8(0, 10, 10), {Rgb{34, 18, 40}});
     case 21: return ringedPlanet();
     case 22: return tunnel();
     default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0),
-                          {rgb8(40, 110, 140)});
+                          {Rgb{8, 30, 40}});
     }
 }
 

@@ -2,7 +2,10 @@
 #include "tools/generate.h"
 #include "tools/gen_util.h"
 
+#include "field/sprites.h"
+
 #include <array>
+#include <string>
 
 namespace pics::gen {
 
@@ -66,14 +69,15 @@ struct Name {
     double top, bottom, radius;
 };
 
-Name placeName(double left, double top, double unit) {
+// Letters a little taller than their grid, as a title wants them.
+Name placeName(double left, double top, double unitX, double unitY) {
     Name n;
     for (const Stroke& st : nameStrokes())
-        n.strokes.push_back({left + st.ax * unit, top + st.ay * unit, left + st.bx * unit,
-                             top + st.by * unit});
+        n.strokes.push_back({left + st.ax * unitX, top + st.ay * unitY, left + st.bx * unitX,
+                             top + st.by * unitY});
     n.top = top;
-    n.bottom = top + 6 * unit;
-    n.radius = 0.62 * unit;
+    n.bottom = top + 6 * unitY;
+    n.radius = 0.62 * unitX;
     return n;
 }
 
@@ -88,7 +92,7 @@ double nameDistance(const Name& n, double x, double y) {
 }  // namespace
 
 Art titleScreen() {
-    const Name name = placeName(18, 24, 7.9);
+    const Name name = placeName(18, 29, 7.9, 9.5);
     const Gradient sky({{0.0, rgb8(6, 2, 30)},
                         {0.35, rgb8(40, 10, 90)},
                         {0.62, rgb8(150, 30, 120)},
@@ -99,30 +103,30 @@ Art titleScreen() {
                             {0.52, rgb8(255, 140, 20)},
                             {0.53, rgb8(200, 60, 30)},
                             {1.0, rgb8(255, 90, 150)}});
-    const double horizon = 138;
+    const double horizon = 166;
     auto f = [&](double x, double y) -> Rgb {
         Rgb c;
         if (y < horizon) {
             c = sky.at(y / horizon);
-            const double st = stars(x, y, 5, 0.35, 11) * clamp01(1.2 - y / 90);
+            const double st = stars(x, y, 5, 0.35, 11) * clamp01(1.2 - y / 108);
             c = add(c, scale(Rgb{60, 58, 63}, st));
             // The sun, cut by bands near its base.
-            const double dx = x - 160, dy = y - 118;
+            const double dx = x - 160, dy = y - 142;
             const double r = std::hypot(dx, dy);
-            if (r < 52) {
-                const double band = (y - 90) / 48;
-                const bool gap = band > 0 && std::fmod(y - 90, 9.0) < 2 + band * 4;
-                if (!gap) c = mix(rgb8(255, 240, 90), rgb8(255, 40, 130), clamp01((y - 66) / 60));
+            if (r < 56) {
+                const double band = (y - 108) / 58;
+                const bool gap = band > 0 && std::fmod(y - 108, 10.8) < 2.4 + band * 4.8;
+                if (!gap) c = mix(rgb8(255, 240, 90), rgb8(255, 40, 130), clamp01((y - 86) / 72));
             } else {
-                c = add(c, scale(rgb8(255, 80, 120), 0.35 * std::exp(-(r - 52) / 16)));
+                c = add(c, scale(rgb8(255, 80, 120), 0.35 * std::exp(-(r - 56) / 18)));
             }
             // Far mountains before the sun.
-            const double ridge = horizon - 6 - 22 * ridged(x / 70, 0.5, 4, 3) *
+            const double ridge = horizon - 7 - 26 * ridged(x / 70, 0.5, 4, 3) *
                                                    (0.4 + 0.6 * smooth(0, 110, std::fabs(x - 160)));
-            if (y > ridge) c = mix(rgb8(40, 6, 60), rgb8(14, 2, 30), (y - ridge) / 20);
+            if (y > ridge) c = mix(rgb8(40, 6, 60), rgb8(14, 2, 30), (y - ridge) / 24);
         } else {
-            // A glowing grid running to the horizon.
-            const double depth = (y - horizon) + 0.5;
+            // A glowing grid running to the horizon, its depth counted in rows.
+            const double depth = (y - horizon) / PIXEL_ASPECT + 0.5;
             const double z = 600 / depth;
             const double gx = (x - 160) * z / 400;
             const double lx = std::fabs(gx - std::round(gx)) * 400 / z;
@@ -134,7 +138,7 @@ Art titleScreen() {
         }
         // The name: glow, shadow, outline, body.
         const double d = nameDistance(name, x, y);
-        const double ds = nameDistance(name, x - 4, y - 5);
+        const double ds = nameDistance(name, x - 4, y - 6);
         c = add(c, scale(rgb8(255, 120, 220), 0.45 * std::exp(-d / 7)));
         if (ds < name.radius + 1.5) c = scale(c, 0.35);
         if (d < name.radius + 2.2) c = rgb8(30, 4, 40);
@@ -156,87 +160,191 @@ Art titleScreen() {
     return {cv.px, {rgb8(60, 120, 140), rgb8(90, 110, 130)}};
 }
 
+namespace {
+
+// The game's own colours, drawn over a picture as the game draws them.
+constexpr std::int8_t ROLE_BLACK = 0, ROLE_BRIGHT = 1, ROLE_GAUGE = 2, ROLE_COVER = 3,
+                      ROLE_FILL = 4, ROLE_PLAYER = 5;
+
+struct RoleLayer {
+    std::vector<std::int8_t> px = std::vector<std::int8_t>(320 * 200, NO_ROLE);
+    void set(int x, int y, std::int8_t role) {
+        if (x >= 0 && y >= 0 && x < 320 && y < 200) px[static_cast<std::size_t>(y * 320 + x)] = role;
+    }
+    void fill(int x, int y, int w, int h, std::int8_t role) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) set(x + i, y + j, role);
+    }
+    // A 4x4 sprite table of the game, each of its pixels k x k.
+    void sprite(int x, int y, const std::uint8_t* table, int k) {
+        for (int j = 0; j < SPRITE_PX; ++j)
+            for (int i = 0; i < SPRITE_PX; ++i) fill(x + i * k, y + j * k, k, k, static_cast<std::int8_t>(table[i + SPRITE_PX * j]));
+    }
+    // A gauge as the game paints it: the bar, its fill from the top, and the
+    // mark when there is one, drawn after the fill like the game's first frame.
+    void gauge(int x, int y, int w, int rows, double share, double mark) {
+        fill(x, y, w, rows, ROLE_GAUGE);
+        if (mark > 0) {
+            const double m = mark * rows;
+            for (int i = static_cast<int>(m); i < rows && i < m + 2; ++i) fill(x, y + i, w, 1, ROLE_BRIGHT);
+        }
+        for (int i = 0; i < rows && i < share * rows; ++i) fill(x, y + i, w, 1, ROLE_FILL);
+    }
+};
+
+// Text in which {braces} switch to the highlight colour.
+void drawMarked(Canvas& cv, int x, int y, const char* text, Rgb plain, Rgb marked, Rgb shadow) {
+    std::string part;
+    bool on = false;
+    auto flush = [&] {
+        if (part.empty()) return;
+        drawText(cv, x, y, part.c_str(), 1, on ? marked : plain, shadow);
+        x += 6 * static_cast<int>(part.size());
+        part.clear();
+    };
+    for (const char* p = text; *p; ++p) {
+        if (*p == '{' || *p == '}') {
+            flush();
+            on = *p == '{';
+        } else {
+            part.push_back(*p);
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
 Art helpScreen() {
+    auto land = [](double x, double y) {
+        // A scrap of some uncovered picture for the land ball to roam.
+        return mix(rgb8(40, 150, 90), rgb8(230, 190, 80), clamp01(0.5 + 0.5 * std::sin(x / 4 + y / 9)));
+    };
     auto f = [&](double x, double y) -> Rgb {
-        Rgb c = mix(rgb8(4, 20, 40), rgb8(10, 4, 30), y / 200);
+        Rgb c = mix(rgb8(4, 18, 40), rgb8(10, 4, 30), y / UNITS_H);
         // Faint diagonal waves behind the panel.
         const double w = std::sin((x + y) / 9) * std::sin((x - y) / 13);
         c = add(c, scale(rgb8(10, 30, 50), 0.25 * (w + 1)));
-        const double px = std::max(std::fabs(x - 160) - 138, 0.0);
-        const double py = std::max(std::fabs(y - 101) - 84, 0.0);
-        const double box = std::hypot(px, py) - 6;  // rounded panel edge
-        if (box < 0) c = mix(rgb8(6, 14, 34), rgb8(2, 6, 20), y / 200);
-        c = add(c, scale(rgb8(60, 200, 255), std::exp(-std::fabs(box) * 0.9)));
+        const double px = std::max(std::fabs(x - 160) - 146, 0.0);
+        const double py = std::max(std::fabs(y - 121) - 110, 0.0);
+        const double box = std::hypot(px, py) - 4;  // rounded panel edge
+        if (box < 0) c = mix(rgb8(6, 14, 34), rgb8(2, 6, 20), y / UNITS_H);
+        c = add(c, scale(rgb8(60, 200, 255), 0.8 * std::exp(-std::fabs(box) * 0.9)));
         return c;
     };
     Canvas cv{render(f, 2)};
+    RoleLayer roles;
     const Rgb shadow = rgb8(0, 0, 8);
-    const Rgb gold = rgb8(255, 215, 70), white = rgb8(240, 244, 255), cyan = rgb8(110, 230, 255);
+    const Rgb gold = rgb8(255, 215, 70), white = rgb8(236, 240, 255), cyan = rgb8(110, 230, 255);
     const char* head = "HOW TO PLAY";
-    drawText(cv, 160 - textWidth(head, 3) / 2, 20, head, 3, gold, rgb8(90, 30, 0));
-    struct Row {
-        const char* key;
-        const char* what;
+    drawText(cv, 160 - textWidth(head, 2) / 2, 5, head, 2, gold, rgb8(90, 30, 0));
+
+    // One row per thing to know, its picture on the left as the game draws it.
+    constexpr int ICON_X = 12, TEXT_X = 44, LINE = 9;
+    int y = 25;
+    auto lines = [&](std::initializer_list<const char*> text) {
+        int ly = y;
+        for (const char* t : text) {
+            drawMarked(cv, TEXT_X, ly, t, white, cyan, shadow);
+            ly += LINE;
+        }
+        const int top = y;
+        y = ly + 4;
+        return top;
     };
-    const std::array<Row, 3> rows = {{{"ARROWS", "STEER"}, {"SPACE", "STOP"}, {"ESC", "LEAVE A LEVEL"}}};
-    int y = 56;
-    for (const Row& r : rows) {
-        drawText(cv, 36, y, r.key, 2, cyan, shadow);
-        drawText(cv, 128, y, r.what, 2, white, shadow);
-        y += 22;
-    }
-    const char* goal = "UNCOVER MORE THAN 70%";
-    drawText(cv, 160 - textWidth(goal, 2) / 2, 128, goal, 2, rgb8(255, 120, 170), shadow);
-    const char* goal2 = "OF THE PICTURE TO CLEAR THE LEVEL";
-    drawText(cv, 160 - textWidth(goal2, 1) / 2, 148, goal2, 1, white, shadow);
-    const char* tip = "CUT OFF THE SEA AND MIND THE BALLS!";
-    drawText(cv, 160 - textWidth(tip, 1) / 2, 160, tip, 1, cyan, shadow);
-    const char* any = "PRESS ANY KEY";
-    drawText(cv, 160 - textWidth(any, 1) / 2, 176, any, 1, gold, shadow);
-    return {cv.px, {rgb8(120, 60, 40), rgb8(100, 90, 60)}};
+    // You and your trail out on the sea.
+    int top = lines({"{ARROWS} STEER YOU, {SPACE} STOPS. OUT ON THE",
+                     "SEA YOU LEAVE A TRAIL. BACK ON LAND, ALL SEA",
+                     "YOU CUT OFF FROM THE SEA BALLS IS UNCOVERED."});
+    roles.fill(ICON_X - 2, top + 4, 30, 12, ROLE_COVER);
+    roles.fill(ICON_X, top + 6, 8, 8, ROLE_BRIGHT);
+    roles.fill(ICON_X + 8, top + 6, 8, 8, ROLE_BRIGHT);
+    roles.sprite(ICON_X + 16, top + 6, PLAYER_FRAMES[0], 2);
+    // A sea ball reaching an open trail.
+    top = lines({"{SEA BALLS} ROAM THE SEA. ONE THAT HITS YOU",
+                 "OR YOUR OPEN TRAIL COSTS A LIFE."});
+    roles.fill(ICON_X - 2, top - 1, 30, 18, ROLE_COVER);
+    roles.fill(ICON_X, top + 8, 8, 8, ROLE_BRIGHT);
+    roles.fill(ICON_X + 8, top + 8, 8, 8, ROLE_BRIGHT);
+    roles.sprite(ICON_X + 16, top + 1, SEA_BALL_SPRITE, 2);
+    // A land ball on uncovered land.
+    top = lines({"{LAND BALLS} ROAM THE UNCOVERED LAND AND KILL",
+                 "YOU THERE. YOUR OWN TRAIL KILLS TOO."});
+    for (int j = -1; j < 17; ++j)
+        for (int i = -2; i < 28; ++i) cv.at(ICON_X + i, top + j) = land(ICON_X + i, top + j);
+    roles.sprite(ICON_X + 8, top + 1, LAND_BALL_SPRITE, 2);
+    // The two gauges, small here, full size at the screen's edges, with
+    // arrows to them.
+    auto arrow = [&](int x0, int x1, int ay) {
+        const int dir = x1 < x0 ? -1 : 1;
+        for (int x = x0; x != x1; x += dir) cv.blend(x, ay, cyan, 1.0);
+        for (int k = 1; k <= 2; ++k) {
+            cv.blend(x1 - dir * k, ay - k, cyan, 1.0);
+            cv.blend(x1 - dir * k, ay + k, cyan, 1.0);
+        }
+    };
+    top = lines({"{LEFT GAUGE}: HOW MUCH IS UNCOVERED. GET PAST",
+                 "ITS 70% MARK TO CLEAR THE LEVEL."});
+    roles.gauge(ICON_X + 6, top - 1, 3, 18, 0.45, 0.7);
+    arrow(ICON_X + 2, 4, top + 7);
+    top = lines({"{RIGHT GAUGE}: THE TIMER. EACH TIME IT FILLS,",
+                 "ANOTHER LAND BALL COMES IN. LOSING A LIFE",
+                 "PUSHES IT ON."});
+    roles.gauge(ICON_X + 6, top + 3, 3, 18, 0.55, 0);
+    arrow(TEXT_X + 6 * 15, 315, top + 21);
+    roles.gauge(0, 8, 3, 188, 0.45, 0.7);
+    roles.gauge(317, 8, 3, 188, 0.55, 0);
+
+    const char* esc = "{ESC} GIVES UP THE WHOLE GAME, NOT ONE LEVEL.";
+    drawMarked(cv, 160 - (textWidth(esc, 1) - 12) / 2, y + 1, esc, rgb8(255, 140, 170), cyan, shadow);
+    const char* keys = "{PAUSE} PAUSES  {F11} FULL SCREEN  {F12} SCREENSHOT";
+    drawMarked(cv, 160 - (textWidth(keys, 1) - 36) / 2, y + 13, keys, white, cyan, shadow);
+    const char* any = "UNCOVER MORE THAN 70% - PRESS ANY KEY";
+    drawText(cv, 160 - textWidth(any, 1) / 2, 186, any, 1, gold, shadow);
+    return {cv.px, {Rgb{30, 42, 44}, Rgb{44, 38, 24}}, roles.px};
 }
 
 Art scoresScreen() {
     auto f = [&](double x, double y) -> Rgb {
         // Calm and even where the table is written (right of x 130).
-        Rgb c = mix(rgb8(6, 6, 22), rgb8(10, 4, 24), y / 200);
+        Rgb c = mix(rgb8(6, 6, 22), rgb8(10, 4, 24), y / UNITS_H);
         // The cup stands on the left in a soft light.
-        const double glow = std::exp(-std::hypot(x - 64, y - 96) / 38);
+        const double glow = std::exp(-std::hypot(x - 64, y - 115) / 40);
         c = add(c, scale(rgb8(90, 60, 20), 0.6 * glow * clamp01((126 - x) / 20)));
         // Bowl: lower half of an ellipse under a rim.
-        const double bx = (x - 64) / 34, by = (y - 62) / 44;
+        const double bx = (x - 64) / 34, by = (y - 74) / 53;
         Rgb metal;
         bool in = false;
         double shade = 0;
-        if (y >= 60 && y <= 106 && bx * bx + by * by <= 1) {
+        if (y >= 72 && y <= 127 && bx * bx + by * by <= 1) {
             in = true;
             shade = 0.5 + 0.5 * std::cos((bx + 0.35) * 2.2);
         }
-        const double rimy = (y - 60) / 4, rimx = (x - 64) / 35;
+        const double rimy = (y - 72) / 4.8, rimx = (x - 64) / 35;
         if (rimx * rimx + rimy * rimy <= 1) {
             in = true;
             shade = 0.8 - 0.3 * rimy;
         }
         // Handles: rings left and right.
         for (double side : {-1.0, 1.0}) {
-            const double r = std::hypot(x - (64 + side * 34), y - 76);
+            const double r = std::hypot(x - (64 + side * 34), y - 91);
             if (std::fabs(r - 11) < 2.6 && (x - 64) * side > 28) {
                 in = true;
                 shade = 0.45 + 0.4 * (1 - std::fabs(r - 11) / 2.6);
             }
         }
         // Stem, knot and base.
-        if (std::fabs(x - 64) < 4 + 8 * smooth(118, 106, y) && y > 104 && y < 128) {
+        if (std::fabs(x - 64) < 4 + 8 * smooth(142, 127, y) && y > 125 && y < 154) {
             in = true;
             shade = 0.5 + 0.5 * std::cos((x - 62) / 6);
         }
-        if (std::fabs(y - 118) < 3 && std::fabs(x - 64) < 10) {
+        if (std::fabs(y - 142) < 3.6 && std::fabs(x - 64) < 10) {
             in = true;
             shade = 0.9;
         }
-        if (y >= 128 && y <= 146 && std::fabs(x - 64) < 26 - (y - 128) * 0.0 && std::fabs(x - 64) < 20 + (y - 128) * 0.4) {
+        if (y >= 154 && y <= 175 && std::fabs(x - 64) < 20 + (y - 154) * 0.33) {
             in = true;
-            shade = (y < 131 ? 0.95 : 0.55) + 0.3 * std::cos((x - 58) / 14);
+            shade = (y < 157.6 ? 0.95 : 0.55) + 0.3 * std::cos((x - 58) / 14);
         }
         if (in) {
             const Gradient gold({{0.0, rgb8(80, 40, 6)}, {0.5, rgb8(220, 150, 30)},
@@ -247,9 +355,10 @@ Art scoresScreen() {
         // Small sparkles round the cup.
         const double sp = stars(x, y, 9, 0.25, 77) * clamp01((120 - x) / 12);
         c = add(c, scale(rgb8(255, 230, 160), sp));
-        // Gold rules above and below the table.
+        // Gold rules above and below the table, on the rows the table keeps free.
         for (double ly : {17.0, 186.0})
-            if (x > 136 && x < 314) c = add(c, scale(rgb8(200, 150, 40), std::exp(-std::fabs(y - ly) * 1.5)));
+            if (x > 136 && x < 314)
+                c = add(c, scale(rgb8(200, 150, 40), std::exp(-std::fabs(y / PIXEL_ASPECT - ly) * 1.5)));
         c.r = std::min(c.r, 63.0);
         c.g = std::min(c.g, 63.0);
         c.b = std::min(c.b, 63.0);

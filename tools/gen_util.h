@@ -133,7 +133,13 @@ inline double segmentDistance(double px, double py, double ax, double ay, double
     return std::hypot(wx - t * vx, wy - t * vy);
 }
 
-// Renders f over the 320x200 screen with ss x ss samples per pixel.
+// The screen shows its 320x200 pixels at 4:3, each 1.2 times as tall as wide:
+// pictures are drawn on a square grid of 320x240 units squeezed into 200 rows.
+constexpr double PIXEL_ASPECT = 1.2;
+constexpr double UNITS_H = 240;
+
+// Renders f(x, y), x in 0..320 and y in 0..240 square units, over the 320x200
+// screen with ss x ss samples per pixel.
 std::vector<Rgb> render(const std::function<Rgb(double, double)>& f, int ss);
 
 // A 320x200 image one can paint on after rendering.

@@ -6,6 +6,13 @@
 
 namespace pics {
 
+void makePicture(const gen::Art& art, RawPicture& out) {
+    quantise(art.image, out);
+    chooseRoles(out, art.covers);
+    for (std::size_t i = 0; i < art.roles.size() && i < out.pixels.size(); ++i)
+        if (art.roles[i] != gen::NO_ROLE) out.pixels[i] = static_cast<std::uint8_t>(art.roles[i]);
+}
+
 std::vector<RawPicture> defaultSet() {
     const std::size_t levels = gen::levelArtCount();
     const std::size_t total = 3 + levels;
@@ -19,8 +26,7 @@ std::vector<RawPicture> defaultSet() {
                                  : i == 1 ? gen::helpScreen()
                                  : i == 2 ? gen::scoresScreen()
                                           : gen::levelArt(i - 3);
-            quantise(art.image, out[i]);
-            chooseRoles(out[i], art.covers);
+            makePicture(art, out[i]);
         }
     };
     const unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));

@@ -53,8 +53,7 @@ int cmdPack(const std::string& out, const std::vector<std::string>& images, bool
         for (const pics::gen::Art& art :
              {pics::gen::titleScreen(), pics::gen::helpScreen(), pics::gen::scoresScreen()}) {
             pictures.emplace_back();
-            pics::quantise(art.image, pictures.back());
-            pics::chooseRoles(pictures.back(), art.covers);
+            pics::makePicture(art, pictures.back());
         }
     }
     for (const std::string& path : images) {

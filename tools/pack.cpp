@@ -125,51 +125,146 @@ struct SurfaceFree {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// Scales to cover the screen, centred; shrinking averages whole areas,
-// enlarging interpolates. Transparent parts lie on black.
-std::vector<unsigned char> fitToScreen(SDL_Surface* rgba) {
-    const int w = rgba->w, h = rgba->h;
-    const double s = std::max(double(W) / w, double(H) / h);
-    const double offX = (w * s - W) / 2, offY = (h * s - H) / 2;
-    auto src = [&](int x, int y, int k) {
-        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch);
-        const unsigned char* p = row + 4 * x;
+// The screen shows 320x200 at 4:3, so a pixel is 1.2 times as tall as wide:
+// in square units the screen is 320x240.
+constexpr double PIXEL_ASPECT = 1.2;
+constexpr double SCREEN_UNITS_H = H * PIXEL_ASPECT;
+constexpr int FREE_COLOURS = 249;
+
+// How much an image is enlarged when it covers the screen; 1 keeps its size.
+double coverScale(int w, int h) { return std::max(W / double(w), SCREEN_UNITS_H / h); }
+
+// The source pixels, with their weights, that make up screen column or row i.
+// Shrinking averages the whole footprint; enlarging interpolates, or takes the
+// nearest pixel when no new colour may appear.
+struct Tap {
+    int at;
+    double weight;
+};
+std::vector<std::vector<Tap>> taps(int outCount, int srcCount, double unitsPerOut, double scale,
+                                   double offset, bool nearest) {
+    std::vector<std::vector<Tap>> all(static_cast<std::size_t>(outCount));
+    for (int i = 0; i < outCount; ++i) {
+        std::vector<Tap>& t = all[static_cast<std::size_t>(i)];
+        const double a = (i * unitsPerOut + offset) / scale, b = ((i + 1) * unitsPerOut + offset) / scale;
+        if (b - a >= 1) {
+            for (int s = std::max(0, int(std::floor(a))); s < srcCount && s < b; ++s) {
+                const double w = std::min(b, s + 1.0) - std::max(a, double(s));
+                if (w > 0) t.push_back({s, w});
+            }
+        } else if (nearest) {
+            t.push_back({std::clamp(int(std::floor((a + b) / 2)), 0, srcCount - 1), 1.0});
+        } else {
+            const double f = std::clamp((a + b) / 2 - 0.5, 0.0, srcCount - 1.0);
+            const int s0 = int(f), s1 = std::min(s0 + 1, srcCount - 1);
+            t.push_back({s0, 1 - (f - s0)});
+            if (s1 != s0) t.push_back({s1, f - s0});
+        }
+    }
+    return all;
+}
+
+// The six-bit colour of a source pixel; transparent parts lie on black.
+struct Source {
+    const SDL_Surface* s;
+    const unsigned char* at(int x, int y) const {
+        return static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) + 4 * std::size_t(x);
+    }
+    double channel(int x, int y, int k) const {
+        const unsigned char* p = at(x, y);
         return p[k] * (p[3] / 255.0);
-    };
+    }
+    static int six(double v8) { return static_cast<int>((std::clamp(std::lround(v8), 0L, 255L) * 63 + 127) / 255); }
+    int key(int x, int y) const {
+        return (six(channel(x, y, 0)) << 12) | (six(channel(x, y, 1)) << 6) | six(channel(x, y, 2));
+    }
+};
+
+// Number of six-bit colours in the image, counted up to limit + 1.
+int colourCount(const Source& src, int limit) {
+    std::vector<bool> seen(1 << 18);
+    int n = 0;
+    for (int y = 0; y < src.s->h; ++y)
+        for (int x = 0; x < src.s->w; ++x) {
+            const int k = src.key(x, y);
+            if (seen[static_cast<std::size_t>(k)]) continue;
+            seen[static_cast<std::size_t>(k)] = true;
+            if (++n > limit) return n;
+        }
+    return n;
+}
+
+struct Fit {
+    std::vector<std::vector<Tap>> cols, rows;
+};
+
+Fit fitTaps(const SDL_Surface* s, bool nearest) {
+    const double scale = coverScale(s->w, s->h);
+    const double offX = (s->w * scale - W) / 2, offY = (s->h * scale - SCREEN_UNITS_H) / 2;
+    return {taps(W, s->w, 1.0, scale, offX, nearest), taps(H, s->h, PIXEL_ASPECT, scale, offY, nearest)};
+}
+
+// Covers the screen, centred, in RGBA for the quantiser.
+std::vector<unsigned char> fitBlended(const Source& src) {
+    const Fit fit = fitTaps(src.s, false);
     std::vector<unsigned char> out(std::size_t(W) * H * 4);
     for (int oy = 0; oy < H; ++oy)
         for (int ox = 0; ox < W; ++ox) {
-            double acc[3] = {0, 0, 0};
-            if (s < 1) {
-                const double x0 = (ox + offX) / s, x1 = (ox + 1 + offX) / s;
-                const double y0 = (oy + offY) / s, y1 = (oy + 1 + offY) / s;
-                double total = 0;
-                for (int y = int(std::floor(y0)); y < int(std::ceil(y1)) && y < h; ++y) {
-                    const double wy = std::min(y1, y + 1.0) - std::max(y0, double(y));
-                    for (int x = int(std::floor(x0)); x < int(std::ceil(x1)) && x < w; ++x) {
-                        const double wx = std::min(x1, x + 1.0) - std::max(x0, double(x));
-                        const double wt = wx * wy;
-                        if (wt <= 0) continue;
-                        for (int k = 0; k < 3; ++k) acc[k] += wt * src(x, y, k);
-                        total += wt;
-                    }
+            double acc[3] = {0, 0, 0}, total = 0;
+            for (const Tap& ty : fit.rows[static_cast<std::size_t>(oy)])
+                for (const Tap& tx : fit.cols[static_cast<std::size_t>(ox)]) {
+                    const double w = tx.weight * ty.weight;
+                    for (int k = 0; k < 3; ++k) acc[k] += w * src.channel(tx.at, ty.at, k);
+                    total += w;
                 }
-                for (double& a : acc) a /= total > 0 ? total : 1;
-            } else {
-                const double fx = std::clamp((ox + 0.5 + offX) / s - 0.5, 0.0, w - 1.0);
-                const double fy = std::clamp((oy + 0.5 + offY) / s - 0.5, 0.0, h - 1.0);
-                const int x0 = int(fx), y0 = int(fy);
-                const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-                const double tx = fx - x0, ty = fy - y0;
-                for (int k = 0; k < 3; ++k)
-                    acc[k] = (src(x0, y0, k) * (1 - tx) + src(x1, y0, k) * tx) * (1 - ty) +
-                             (src(x0, y1, k) * (1 - tx) + src(x1, y1, k) * tx) * ty;
-            }
             unsigned char* o = &out[(std::size_t(oy) * W + std::size_t(ox)) * 4];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<unsigned char>(std::clamp(std::lround(acc[k]), 0L, 255L));
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<unsigned char>(std::clamp(std::lround(acc[k] / (total > 0 ? total : 1)), 0L, 255L));
             o[3] = 255;
         }
     return out;
+}
+
+// Covers the screen, centred, each screen pixel taking the colour that fills
+// most of its footprint: only the image's own colours appear. Six-bit keys.
+std::vector<int> fitExact(const Source& src) {
+    const Fit fit = fitTaps(src.s, true);
+    std::vector<int> out(std::size_t(W) * H);
+    std::vector<std::pair<int, double>> votes;
+    for (int oy = 0; oy < H; ++oy)
+        for (int ox = 0; ox < W; ++ox) {
+            votes.clear();
+            for (const Tap& ty : fit.rows[static_cast<std::size_t>(oy)])
+                for (const Tap& tx : fit.cols[static_cast<std::size_t>(ox)]) {
+                    const int k = src.key(tx.at, ty.at);
+                    auto v = std::find_if(votes.begin(), votes.end(), [k](const auto& e) { return e.first == k; });
+                    if (v == votes.end()) votes.emplace_back(k, tx.weight * ty.weight);
+                    else v->second += tx.weight * ty.weight;
+                }
+            auto best = votes.begin();
+            for (auto v = votes.begin(); v != votes.end(); ++v)
+                if (v->second > best->second) best = v;
+            out[std::size_t(oy) * W + std::size_t(ox)] = best->first;
+        }
+    return out;
+}
+
+// Palette entries 7 on in the order the colours first appear.
+bool keepExactly(const std::vector<int>& keys, RawPicture& out) {
+    std::vector<int> slot(1 << 18, -1);
+    int used = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        int& s = slot[static_cast<std::size_t>(keys[i])];
+        if (s < 0) {
+            if (used == FREE_COLOURS) return false;
+            s = used++;
+            out.palette[3 * (7 + s)] = static_cast<std::uint8_t>(keys[i] >> 12);
+            out.palette[3 * (7 + s) + 1] = static_cast<std::uint8_t>((keys[i] >> 6) & 63);
+            out.palette[3 * (7 + s) + 2] = static_cast<std::uint8_t>(keys[i] & 63);
+        }
+        out.pixels[i] = static_cast<std::uint8_t>(7 + s);
+    }
+    return true;
 }
 
 }  // namespace
@@ -194,11 +289,40 @@ bool packImage(const std::string& path, RawPicture& out, std::string& error) {
     }
     loaded.reset();
     if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
-    std::vector<unsigned char> fitted = fitToScreen(rgba.get());
+    const Source src{rgba.get()};
+    const double enlarged = coverScale(rgba->w, rgba->h);
+    if (enlarged > 2)
+        std::fprintf(stderr,
+                     "tarvolk-pics: warning: %s is small (%d x %d): enlarged %.1f times to fill the "
+                     "screen, it will look coarse; 320 x 240 or more looks best\n",
+                     path.c_str(), rgba->w, rgba->h, enlarged);
+    out = RawPicture{};
+    // An image whose colours fit keeps them: no blending, no dithering.
+    if (colourCount(src, FREE_COLOURS) <= FREE_COLOURS) {
+        const std::vector<int> keys = fitExact(src);
+        if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+        keepExactly(keys, out);
+        chooseRoles(out);
+        return true;
+    }
+    std::vector<unsigned char> fitted = fitBlended(src);
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+    rgba.reset();
+    {
+        // Blending may still leave few enough colours.
+        std::vector<int> keys(std::size_t(W) * H);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = (Source::six(fitted[4 * i]) << 12) | (Source::six(fitted[4 * i + 1]) << 6) |
+                      Source::six(fitted[4 * i + 2]);
+        if (keepExactly(keys, out)) {
+            chooseRoles(out);
+            return true;
+        }
+        out = RawPicture{};
+    }
 
     liq_attr* attr = liq_attr_create();
-    liq_set_max_colors(attr, 249);
+    liq_set_max_colors(attr, FREE_COLOURS);
     // The DAC keeps six bits: let the quantiser know.
     liq_set_min_posterization(attr, 2);
     liq_image* img = liq_image_create_rgba(attr, fitted.data(), W, H, 0);
@@ -209,12 +333,12 @@ bool packImage(const std::string& path, RawPicture& out, std::string& error) {
         error = path + ": the image could not be reduced to 249 colours";
         return false;
     }
+    // Only here are there more colours than fit: dithering spreads the difference.
     liq_set_dithering_level(res, 1.0f);
     std::vector<unsigned char> indices(IMAGE_BYTES);
     liq_write_remapped_image(res, img, indices.data(), indices.size());
     const liq_palette* pal = liq_get_palette(res);
-    out = RawPicture{};
-    for (unsigned i = 0; i < pal->count && i < 249; ++i) {
+    for (unsigned i = 0; i < pal->count && i < FREE_COLOURS; ++i) {
         const liq_color c = pal->entries[i];
         out.palette[3 * (7 + i)] = static_cast<std::uint8_t>((c.r * 63 + 127) / 255);
         out.palette[3 * (7 + i) + 1] = static_cast<std::uint8_t>((c.g * 63 + 127) / 255);
