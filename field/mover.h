@@ -4,21 +4,28 @@
 #pragma once
 
 #include "core/point.h"
+#include "field/motion.h"
 #include "field/playfield.h"
 
 #include <cstdint>
 
-constexpr std::int16_t PROBE_PLAYER = 0;
-constexpr std::int16_t PROBE_TRAIL = 1;
-constexpr std::int16_t PROBE_OTHER = 2;
+// What a cell holds for a mover that reaches it.
+enum Probe : std::int16_t { PROBE_PLAYER = 0, PROBE_TRAIL = 1, PROBE_OTHER = 2 };
+
+// What a move tells the level loop.
+enum class MoveResult : std::int16_t {
+    Quit = -1,  // Esc: the level ends
+    Hit = 0,    // a ball has reached the player or the trail, or the player its own trail
+    GoOn = 1,
+};
 
 class Mover {
 public:
     Mover(Playfield* field, Point position, Point velocity);
 
-    // The step: erase, advance by velocity, draw. Tests nothing; returns 1.
-    virtual std::int16_t move();
-    virtual std::int16_t lookAhead() = 0;
+    // The step: erase, advance by velocity, draw. Tests nothing; goes on.
+    virtual MoveResult move();
+    virtual MoveResult lookAhead() = 0;
     virtual void draw() = 0;
     // Balls are deleted through Mover* by their owner; deleting one touches
     // neither the grid nor the screen.
@@ -27,11 +34,11 @@ public:
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
 
-    // 0 to 7: which of the cells towards next differ in cover from our own,
-    // or which of next's components leave the grid (5 to 7).
-    std::int16_t classifyStep(Point next);
-    // PROBE_PLAYER, PROBE_TRAIL or PROBE_OTHER; off the grid PROBE_OTHER.
-    std::int16_t probeCell(Point p);
+    // Which of the cells towards next differ in cover from our own, or which
+    // of next's components leave the grid.
+    motion::StepCode classifyStep(Point next) const;
+    // Off the grid PROBE_OTHER.
+    Probe probeCell(Point p) const;
 
     Point position;
     Playfield* field;
@@ -42,8 +49,8 @@ public:
 class SeaBall : public Mover {
 public:
     using Mover::Mover;
-    std::int16_t move() override;
-    std::int16_t lookAhead() override;
+    MoveResult move() override;
+    MoveResult lookAhead() override;
     void draw() override;
 };
 
@@ -51,7 +58,7 @@ public:
 class LandBall : public Mover {
 public:
     using Mover::Mover;
-    std::int16_t move() override;
-    std::int16_t lookAhead() override;
+    MoveResult move() override;
+    MoveResult lookAhead() override;
     void draw() override;
 };

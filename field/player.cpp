@@ -23,31 +23,23 @@ Player::~Player() {
     }
 }
 
-void Player::steer(std::int16_t dx, std::int16_t dy) {
-    // At sea, turning back would run straight into the trail: stop instead.
-    if (onLand == 0 && velocity.x == -dx && velocity.y == -dy) {
-        velocity = Point(0, 0);
-        flushKeys();
-        return;
-    }
-    velocity = Point(dx, dy);
-}
+MoveResult Player::move() {
+    const KeyWord key = latchedKey();
+    if (key == KEY_ESC) return MoveResult::Quit;
+    const motion::Steering steering = motion::steer(velocity, key, onLand == 0);
+    velocity = steering.velocity;
+    if (steering.flush) flushKeys();
 
-std::int16_t Player::move() {
-    switch (latchedKey()) {
-    case KEY_ESC: return -1;
-    case KEY_SPACE: velocity = Point(0, 0); break;
-    case KEY_UP: steer(0, -1); break;
-    case KEY_DOWN: steer(0, 1); break;
-    case KEY_LEFT: steer(-1, 0); break;
-    case KEY_RIGHT: steer(1, 0); break;
-    default: break;
-    }
-
-    const std::int16_t r = lookAhead();
+    const MoveResult r = lookAhead();
 
     const Cell here = field->at(position.x, position.y);
-    if (here & (CELL_COVERED | CELL_TRAIL)) {
+    const bool atSea = (here & (CELL_COVERED | CELL_TRAIL)) != 0;
+    if (motion::comesAshore(onLand != 0, atSea)) {
+        // Ashore: stay put until a new key.
+        velocity = Point(0, 0);
+        flushKeys();
+    }
+    if (atSea) {
         onLand = 0;
         if ((here & CELL_TRAIL) == 0) {
             field->at(position.x, position.y) |= CELL_TRAIL;
@@ -56,14 +48,8 @@ std::int16_t Player::move() {
             field->fillCellOnScreen(position, TRAIL_COLOUR);
         }
     } else {
-        if (onLand == 0) {
-            // Ashore: stay put until a new key.
-            velocity = Point(0, 0);
-            flushKeys();
-        }
         onLand = 1;
     }
-
     field->at(position.x, position.y) &= static_cast<Cell>(~CELL_PLAYER);
     Mover::move();
     field->at(position.x, position.y) |= CELL_PLAYER;
@@ -83,10 +69,10 @@ void Player::closeTrail() {
     capture();
 }
 
-std::int16_t Player::lookAhead() {
-    const Point next(position.x + velocity.x, position.y + velocity.y);
-    if (classifyStep(next) >= 5) velocity = Point(0, 0);
-    return probeCell(next) == PROBE_TRAIL ? 0 : 1;
+MoveResult Player::lookAhead() {
+    const Point next = motion::advance(position, velocity);
+    if (motion::leavesGrid(classifyStep(next))) velocity = Point(0, 0);
+    return probeCell(next) == PROBE_TRAIL ? MoveResult::Hit : MoveResult::GoOn;
 }
 
 void Player::draw() {

@@ -18,11 +18,10 @@ class Player : public Mover {
 public:
     Player(Playfield* field, Point start);
 
-    // -1 on Esc (nothing else happens), 0 after running into the own trail,
-    // else 1.
-    std::int16_t move() override;
-    // Stops at the grid's edge; 0 when the next cell holds the trail.
-    std::int16_t lookAhead() override;
+    // Quit on Esc (nothing else happens), Hit after running into the own trail.
+    MoveResult move() override;
+    // Stops at the grid's edge; Hit when the next cell holds the trail.
+    MoveResult lookAhead() override;
     void draw() override;
     // Erases the sprite; at sea the trail goes back under the cover.
     ~Player() override;
@@ -39,6 +38,5 @@ public:
     std::int16_t onLand = 1;
 
 private:
-    void steer(std::int16_t dx, std::int16_t dy);
     void closeTrail();
 };

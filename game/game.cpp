@@ -94,7 +94,7 @@ bool Game::tick(ListIterator<Mover*>& walk) {
     const auto clock = [this] { return static_cast<std::int32_t>(timer); };
 
     const std::int16_t before = playfield.uncoveredCount;
-    const std::int16_t r = player->move();
+    const MoveResult r = player->move();
     if (playfield.uncoveredCount != before) {
         const std::int32_t d = static_cast<std::int16_t>(playfield.uncoveredCount - before);
         const std::int32_t increment = captureScore(d);
@@ -102,7 +102,7 @@ bool Game::tick(ListIterator<Mover*>& walk) {
         status.showScore(score);
         if (increment > COOL_INCREMENT) status.showMessage(clock(), "C-O-O-L!");
     }
-    if (r == -1) {
+    if (r == MoveResult::Quit) {
         result = LEVEL_QUIT;
         picture->fadeOut(0, 0, 255);
         return false;
@@ -121,8 +121,8 @@ bool Game::tick(ListIterator<Mover*>& walk) {
     walk.restart(first());
     for (; walk.current(); walk.advance()) {
         Mover* ball = *walk.item();
-        const std::int16_t a = ball->move();
-        if (a == 0 || r == 0) {
+        const MoveResult a = ball->move();
+        if (a == MoveResult::Hit || r == MoveResult::Hit) {
             lives = static_cast<std::int16_t>(lives - 1);
             ++playStats.livesLost;
             status.showLives(lives);

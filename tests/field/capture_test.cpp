@@ -206,7 +206,7 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
             const bool open = !p->trail.isEmpty();
             const int laid = p->trail.size();
             const int before = field.uncoveredCount;
-            const int r = p->move();
+            const MoveResult r = p->move();
             if (open && p->trail.isEmpty()) {
                 ++captures;
                 regionsTaken += field.uncoveredCount - before > laid;
@@ -214,7 +214,7 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
                 expectSettledBoard(field, p->position);
                 ASSERT_TRUE(everyRegionHoldsABall(field));
             }
-            if (r == 0) {
+            if (r == MoveResult::Hit) {
                 ++deaths;
                 delete p;
                 p = new Player(&field, Point(30, 0));

@@ -5,6 +5,7 @@
 #include "core/keyboard.h"
 #include "core/random.h"
 #include "display/picture.h"
+#include "field/mover.h"
 #include "field/playfield.h"
 #include "platform/headless/headless.h"
 
@@ -16,6 +17,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Failures name the results and codes instead of printing their bytes.
+inline void PrintTo(MoveResult r, std::ostream* os) { *os << "MoveResult(" << int(r) << ")"; }
+namespace motion {
+inline void PrintTo(StepCode c, std::ostream* os) { *os << "StepCode(" << int(c) << ")"; }
+}  // namespace motion
 
 namespace fieldtest {
 

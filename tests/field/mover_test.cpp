@@ -9,8 +9,12 @@
 #include <vector>
 
 using namespace fieldtest;
+using motion::StepCode;
 
 namespace {
+
+constexpr MoveResult ON = MoveResult::GoOn;
+constexpr MoveResult HIT = MoveResult::Hit;
 
 enum class Kind { Sea, Land };
 
@@ -27,25 +31,25 @@ struct BounceCase {
     Kind kind;
     Point start, velocity;
     std::vector<Point> flipped;  // cells turned to the other kind
-    int code;
+    StepCode code;
     Point velocityAfter, end;
 };
 
 void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.name; }
 
 const BounceCase BOUNCES[] = {
-    {"VerticalNeighbour", Kind::Sea, {10, 10}, {1, 1}, {{10, 11}}, 0, {1, -1}, {11, 9}},
-    {"HorizontalNeighbour", Kind::Sea, {10, 10}, {1, 1}, {{11, 10}}, 1, {-1, 1}, {9, 11}},
-    {"InnerCorner", Kind::Sea, {10, 10}, {1, 1}, {{11, 10}, {10, 11}}, 2, {-1, -1}, {9, 9}},
-    {"OuterCorner", Kind::Sea, {10, 10}, {1, 1}, {{11, 11}}, 3, {-1, -1}, {9, 9}},
-    {"OpenSea", Kind::Sea, {10, 10}, {1, 1}, {}, 4, {1, 1}, {11, 11}},
-    {"LandBallOffTheCover", Kind::Land, {1, 10}, {1, 1}, {}, 1, {-1, 1}, {0, 11}},
-    {"LandBallAlongTheBorder", Kind::Land, {0, 10}, {1, 1}, {}, 4, {1, 1}, {1, 11}},
-    {"LeftEdge", Kind::Land, {0, 5}, {-1, 1}, {}, 5, {1, 1}, {1, 6}},
-    {"RightEdge", Kind::Land, {76, 20}, {1, -1}, {}, 5, {-1, -1}, {75, 19}},
-    {"TopEdge", Kind::Land, {5, 0}, {1, -1}, {}, 6, {1, 1}, {6, 1}},
-    {"BottomEdge", Kind::Land, {20, 45}, {-1, 1}, {}, 6, {-1, -1}, {19, 44}},
-    {"GridCorner", Kind::Land, {0, 0}, {-1, -1}, {}, 7, {1, 1}, {1, 1}},
+    {"VerticalNeighbour", Kind::Sea, {10, 10}, {1, 1}, {{10, 11}}, StepCode::VerticalSide, {1, -1}, {11, 9}},
+    {"HorizontalNeighbour", Kind::Sea, {10, 10}, {1, 1}, {{11, 10}}, StepCode::HorizontalSide, {-1, 1}, {9, 11}},
+    {"InnerCorner", Kind::Sea, {10, 10}, {1, 1}, {{11, 10}, {10, 11}}, StepCode::InnerCorner, {-1, -1}, {9, 9}},
+    {"OuterCorner", Kind::Sea, {10, 10}, {1, 1}, {{11, 11}}, StepCode::OuterCorner, {-1, -1}, {9, 9}},
+    {"OpenSea", Kind::Sea, {10, 10}, {1, 1}, {}, StepCode::Open, {1, 1}, {11, 11}},
+    {"LandBallOffTheCover", Kind::Land, {1, 10}, {1, 1}, {}, StepCode::HorizontalSide, {-1, 1}, {0, 11}},
+    {"LandBallAlongTheBorder", Kind::Land, {0, 10}, {1, 1}, {}, StepCode::Open, {1, 1}, {1, 11}},
+    {"LeftEdge", Kind::Land, {0, 5}, {-1, 1}, {}, StepCode::OffColumn, {1, 1}, {1, 6}},
+    {"RightEdge", Kind::Land, {76, 20}, {1, -1}, {}, StepCode::OffColumn, {-1, -1}, {75, 19}},
+    {"TopEdge", Kind::Land, {5, 0}, {1, -1}, {}, StepCode::OffRow, {1, 1}, {6, 1}},
+    {"BottomEdge", Kind::Land, {20, 45}, {-1, 1}, {}, StepCode::OffRow, {-1, -1}, {19, 44}},
+    {"GridCorner", Kind::Land, {0, 0}, {-1, -1}, {}, StepCode::OffBoth, {1, 1}, {1, 1}},
 };
 
 class Bounce : public Board, public ::testing::WithParamInterface<BounceCase> {};
@@ -58,7 +62,7 @@ TEST_P(Bounce, ClassifiesReflectsAndStepsOnce) {
     auto ball = makeBall(c.kind, field, c.start, c.velocity);
 
     EXPECT_EQ(ball->classifyStep(Point(c.start.x + c.velocity.x, c.start.y + c.velocity.y)), c.code);
-    EXPECT_EQ(ball->move(), 1);
+    EXPECT_EQ(ball->move(), ON);
     EXPECT_EQ(ball->velocity, c.velocityAfter);
     EXPECT_EQ(ball->position, c.end);
     EXPECT_EQ(field.get(c.end.x, c.end.y) & flagOf(c.kind), flagOf(c.kind));
@@ -78,28 +82,28 @@ TEST_F(Balls, InAOneCellPassageTheBallCrossesOverAndKeepsToTheOtherKind) {
         for (std::int16_t y = 2; y <= 43; ++y) setCovered(Point(x, y), x == 10 && y >= 5 && y <= 20);
     SeaBall ball(&field, Point(10, 10), Point(1, 1));
 
-    EXPECT_EQ(ball.move(), 1);  // code 1 sends it back across the passage
+    EXPECT_EQ(ball.move(), ON);  // the horizontal side sends it back across the passage
     EXPECT_EQ(ball.position, Point(9, 11));
     EXPECT_EQ(field.get(9, 11) & CELL_COVERED, 0);
 
     // Standing on land it now treats land as its own kind.
-    EXPECT_EQ(ball.classifyStep(Point(8, 12)), 4);
-    EXPECT_EQ(ball.move(), 1);
+    EXPECT_EQ(ball.classifyStep(Point(8, 12)), StepCode::Open);
+    EXPECT_EQ(ball.move(), ON);
     EXPECT_EQ(ball.position, Point(8, 12));
     EXPECT_EQ(field.get(8, 12), CELL_SEA_BALL);
 }
 
 TEST_F(Balls, HitsOnlyWhatTheirKindHitsOnTheCellJustReached) {
-    struct Case { Kind kind; Point start; Cell target; int result; };
+    struct Case { Kind kind; Point start; Cell target; MoveResult result; };
     // Sea balls step from (10, 10) to (11, 11), land balls from (0, 10) to (1, 11).
     const Case cases[] = {
-        {Kind::Sea, {10, 10}, 0, 1},
-        {Kind::Sea, {10, 10}, CELL_TRAIL, 0},
-        {Kind::Sea, {10, 10}, CELL_PLAYER, 0},
-        {Kind::Sea, {10, 10}, CELL_LAND_BALL, 1},
-        {Kind::Land, {0, 10}, 0, 1},
-        {Kind::Land, {0, 10}, CELL_PLAYER, 0},
-        {Kind::Land, {0, 10}, CELL_TRAIL, 1},
+        {Kind::Sea, {10, 10}, 0, ON},
+        {Kind::Sea, {10, 10}, CELL_TRAIL, HIT},
+        {Kind::Sea, {10, 10}, CELL_PLAYER, HIT},
+        {Kind::Sea, {10, 10}, CELL_LAND_BALL, ON},
+        {Kind::Land, {0, 10}, 0, ON},
+        {Kind::Land, {0, 10}, CELL_PLAYER, HIT},
+        {Kind::Land, {0, 10}, CELL_TRAIL, ON},
     };
     for (const Case& c : cases) {
         field.prepare(picture.get());

@@ -12,6 +12,8 @@ using namespace fieldtest;
 namespace {
 
 constexpr KeyWord KEY_A = 0x1E61;
+constexpr MoveResult ON = MoveResult::GoOn;
+constexpr MoveResult HIT = MoveResult::Hit;
 
 std::vector<Point> trailOf(const Player& p) {
     std::vector<Point> cells;
@@ -22,15 +24,15 @@ std::vector<Point> trailOf(const Player& p) {
 class PlayerTest : public Board {
 protected:
     // One move per entry; a nonzero entry is pressed just before its move.
-    std::vector<int> run(Player& p, const std::vector<KeyWord>& keys) {
-        std::vector<int> results;
+    std::vector<MoveResult> run(Player& p, const std::vector<KeyWord>& keys) {
+        std::vector<MoveResult> results;
         for (KeyWord k : keys) {
             if (k) headless::pushKey(k);
             results.push_back(p.move());
         }
         return results;
     }
-    std::vector<int> run(Player& p, KeyWord first, int moves) {
+    std::vector<MoveResult> run(Player& p, KeyWord first, int moves) {
         std::vector<KeyWord> keys(static_cast<std::size_t>(moves), 0);
         keys[0] = first;
         return run(p, keys);
@@ -48,7 +50,7 @@ TEST_F(PlayerTest, ANewPlayerIsUnseenUntilItsFirstMove) {
     EXPECT_EQ(p.onLand, 1);
     EXPECT_TRUE(p.trail.isEmpty());
 
-    EXPECT_EQ(p.move(), 1);
+    EXPECT_EQ(p.move(), ON);
     EXPECT_EQ(p.position, Point(30, 0));
     EXPECT_EQ(field.get(30, 0), CELL_PLAYER);
     EXPECT_TRUE(screenShowsSprite(Point(30, 0), PLAYER_FRAMES[0]));
@@ -73,7 +75,7 @@ TEST_F(PlayerTest, KeysSetTheVelocityOnLand) {
         Player p(&field, Point(20, 1));
         p.velocity = c.before;
         if (c.key) headless::pushKey(c.key);
-        EXPECT_EQ(p.move(), 1);
+        EXPECT_EQ(p.move(), ON);
         EXPECT_EQ(p.velocity, c.after) << std::hex << c.key;
         EXPECT_EQ(p.position, c.end) << std::hex << c.key;
         EXPECT_EQ(field.get(c.end.x, c.end.y) & CELL_PLAYER, CELL_PLAYER);
@@ -112,7 +114,7 @@ TEST_F(PlayerTest, AtSeaAnArrowAgainstTheMotionStopsAndFlushes) {
         p.velocity = c.velocity;
         headless::pushKey(c.key);
         headless::pushKey(KEY_A);  // still waiting when the move reads the key
-        EXPECT_EQ(p.move(), 1);
+        EXPECT_EQ(p.move(), ON);
         EXPECT_EQ(p.velocity, c.after);
         EXPECT_EQ(p.position, Point(40 + c.after.x, 20 + c.after.y));
         EXPECT_EQ(lastKeyValue(), c.flushed ? 0 : c.key);
@@ -123,12 +125,12 @@ TEST_F(PlayerTest, AtSeaAnArrowAgainstTheMotionStopsAndFlushes) {
 
 TEST_F(PlayerTest, StoppedAtSeaASecondPressTurnsIntoTheTrailAndCostsALife) {
     Player p(&field, Point(1, 20));
-    EXPECT_EQ(run(p, KEY_RIGHT, 3), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(run(p, KEY_RIGHT, 3), (std::vector<MoveResult>{ON, ON, ON}));
     EXPECT_EQ(p.position, Point(4, 20));
-    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<int>{1});
+    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<MoveResult>{ON});
     EXPECT_EQ(p.velocity, Point(0, 0));
     EXPECT_EQ(p.position, Point(4, 20));
-    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<int>{0});
+    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<MoveResult>{HIT});
     EXPECT_EQ(trailOf(p), (std::vector<Point>{{2, 20}, {3, 20}, {4, 20}}));
 }
 
@@ -136,7 +138,7 @@ TEST_F(PlayerTest, StandingStillAtSeaLaysOneTrailCellOnce) {
     Player p(&field, Point(1, 20));
     run(p, KEY_RIGHT, 2);
     ASSERT_EQ(p.position, Point(3, 20));
-    EXPECT_EQ(run(p, {KEY_SPACE, 0, 0, 0}), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(run(p, {KEY_SPACE, 0, 0, 0}), (std::vector<MoveResult>{ON, ON, ON, ON}));
     EXPECT_EQ(p.position, Point(3, 20));
     EXPECT_EQ(trailOf(p), (std::vector<Point>{{2, 20}, {3, 20}}));
     EXPECT_EQ(field.get(3, 20), CELL_COVERED | CELL_TRAIL | CELL_PLAYER);
@@ -166,7 +168,7 @@ TEST_F(PlayerTest, TrailJoinsOneMoveLateAndClosesTheMoveAfterLanding) {
     EXPECT_EQ(p.trail.size(), 42);
     EXPECT_EQ(field.uncoveredCount, 0);
 
-    EXPECT_EQ(run(p, 0, 1), std::vector<int>{1});
+    EXPECT_EQ(run(p, 0, 1), std::vector<MoveResult>{ON});
     EXPECT_EQ(p.position, Point(30, 44));
     EXPECT_EQ(p.velocity, Point(0, 0));
     EXPECT_EQ(lastKeyValue(), 0);
@@ -190,19 +192,19 @@ TEST_F(PlayerTest, LandingMoveAppliesTheKeyFirstAndStillClosesWhenItFacesTheTrai
     field.uncoveredCount = 1;
     field.at(60, 30) |= CELL_SEA_BALL;
     Player p(&field, Point(39, 20));
-    EXPECT_EQ(run(p, {KEY_DOWN, KEY_RIGHT, KEY_UP}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(run(p, {KEY_DOWN, KEY_RIGHT, KEY_UP}), (std::vector<MoveResult>{ON, ON, ON}));
     ASSERT_EQ(p.position, Point(40, 20));
     EXPECT_EQ(p.onLand, 0);
 
     // Left faces the first trail cell (39, 20).
-    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<int>{0});
+    EXPECT_EQ(run(p, {KEY_LEFT}), std::vector<MoveResult>{HIT});
     EXPECT_EQ(p.position, Point(40, 20));
     EXPECT_TRUE(p.trail.isEmpty());
     EXPECT_EQ(field.uncoveredCount, 1 + 3);
     EXPECT_EQ(countCells(field, CELL_TRAIL), 0);
 }
 
-TEST_F(PlayerTest, EscReturnsMinusOneAndChangesNothing) {
+TEST_F(PlayerTest, EscQuitsAndChangesNothing) {
     field.show();
     Player p(&field, Point(1, 20));
     run(p, KEY_RIGHT, 3);
@@ -210,7 +212,7 @@ TEST_F(PlayerTest, EscReturnsMinusOneAndChangesNothing) {
     const Point position = p.position, velocity = p.velocity;
     headless::pushKey(KEY_ESC);
     headless::pushKey(KEY_UP);
-    EXPECT_EQ(p.move(), -1);
+    EXPECT_EQ(p.move(), MoveResult::Quit);
     EXPECT_TRUE(Scene(field) == before);
     EXPECT_EQ(p.position, position);
     EXPECT_EQ(p.velocity, velocity);
