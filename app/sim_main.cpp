@@ -1,7 +1,7 @@
 // tarvolk-sim: the whole game on the headless backend, driven by a key script
 // or by the automatic player.
-#include "app/bot.h"
 #include "app/keyscript.h"
+#include "autoplay/driver.h"
 #include "game/entry.h"
 #include "formats/files.h"
 #include "game/game.h"

@@ -4,7 +4,7 @@
 //
 // runGame never returns, so each measurement plays its game in a child process
 // and sends its figures back through a pipe.
-#include "app/bot.h"
+#include "autoplay/driver.h"
 #include "game/entry.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"

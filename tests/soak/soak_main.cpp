@@ -6,7 +6,7 @@
 // Runs in a fresh temporary folder. Exit status 0 when the run reached its time
 // limit with at least MIN_TICKS ticks played and nothing found; 1 otherwise,
 // with what was found and where on stderr.
-#include "app/bot.h"
+#include "autoplay/driver.h"
 #include "game/entry.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
