@@ -44,6 +44,7 @@ struct Bot::Impl {
     void press(KeyWord k) {
         headless::pushKey(k);
         lastPress = headless::now();
+        latch = k;
     }
 
     std::string name;
@@ -55,6 +56,11 @@ struct Bot::Impl {
     Board board;
     std::vector<Ball> balls;
     PlayerView player;
+    KeyWord latch = 0;  // what the player's move of this tick reads
+    // Where that move takes the player, and which player it is (level, levels
+    // cleared, lives lost).
+    Point foreseenPlayer;
+    std::array<std::int32_t, 3> foreseenFor{-1, -1, -1};
     Forecast forecast;
     std::uint64_t forecastTick = 0;  // playStats.ticks when the forecast was made
     bool haveForecast = false;
@@ -120,6 +126,7 @@ void Bot::Impl::readWorld() {
     player.vel = p.velocity;
     player.onLand = p.onLand != 0;
     player.latch = lastKeyValue();
+    latch = player.latch;
     player.uncovered = game.playfield.uncoveredCount;
     player.trail.clear();
     for (ListIterator<Point> it(p.trail.first()); it.current(); it.advance()) player.trail.push_back(*it.item());
@@ -127,16 +134,22 @@ void Bot::Impl::readWorld() {
 
 void Bot::Impl::playTick() {
     readWorld();
+    const std::array<std::int32_t, 3> who{game.level, playStats.levelsCleared, playStats.livesLost};
+    bool surprised = who == foreseenFor && player.pos != foreseenPlayer;
     const std::uint64_t age = playStats.ticks - forecastTick;
     if (haveForecast && !forecast.matches(balls, static_cast<int>(std::min<std::uint64_t>(age, HORIZON)))) {
-        // A new land ball, a lost life or a ball that moved otherwise than foreseen.
-        if (balls.size() == forecast.size()) ++stats.surprises;
+        // A new land ball, a lost life, a forecast run out or a ball that
+        // moved otherwise than foreseen.
+        if (balls.size() == forecast.size() && age < HORIZON) surprised = true;
         haveForecast = false;
     }
+    if (surprised) ++stats.surprises;
     if (!haveForecast) plan.clear();
     if (!plan.done() && plan.from[plan.next] != player.pos) plan.clear();
     if (plan.done()) replan();
     drive();
+    foreseenPlayer = motion::advance(player.pos, stepOf(board, player, latch));
+    foreseenFor = who;
 }
 
 void Bot::Impl::replan() {

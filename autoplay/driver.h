@@ -28,7 +28,7 @@ public:
         std::uint64_t excursions = 0;  // cuts into the sea that were started
         std::uint64_t rescues = 0;     // ways back to land planned at sea after a surprise
         std::uint64_t idleTicks = 0;   // ticks with nothing safe to start
-        std::uint64_t surprises = 0;   // ticks on which the balls did not move as foreseen
+        std::uint64_t surprises = 0;   // ticks on which the balls or the player did not move as foreseen
     };
     const Stats& stats() const;
 

@@ -1,5 +1,6 @@
 // A long run of the whole game driven by the automatic player, with the board's
-// rules checked before every tick and the heap watched from level to level.
+// rules checked before every tick, the bot's forecast checked against the game
+// and the heap watched from level to level.
 //
 //   tarvolk_soak SEED LIMIT_MS MIN_TICKS
 //
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     headless::setKeyHook([] {
         checker.onKeyTest();
         bot.onKeyTest();
+        // The bot foresees the balls and the player by the field's own rules,
+        // so any difference means the game moved by other rules.
+        if (bot.stats().surprises != 0) fail("the game did not move as the automatic player foresaw");
     });
     headless::setExitHook([minTicks](int status) {
         std::error_code ec;
