@@ -4,9 +4,11 @@
 // keystroke per virtual millisecond.
 //
 // In play it cuts ball-free parts off the sea with short excursions from the
-// coast. The balls bounce by fixed rules and the board does not change while a
-// trail is open, so their paths can be foreseen exactly; an excursion is taken
-// only when no ball meets the player or the open trail before it closes.
+// coast. The balls bounce by the field's own rules and the board does not
+// change while a trail is open, so their paths can be foreseen exactly
+// (forecast.h); an excursion is taken only when no ball meets the player or the
+// open trail before it closes (planner.h). The driver reads the game each
+// tick, checks it against what it foresaw, and presses the keys of the plan.
 #pragma once
 
 #include <cstdint>
