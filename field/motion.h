@@ -29,6 +29,11 @@ enum class StepCode : std::int16_t {
 
 constexpr bool onGrid(Point p) { return p.x >= 0 && p.x < GRID_COLS && p.y >= 0 && p.y < GRID_ROWS; }
 
+// The cover of the board the movers move on.
+inline auto coverOf(const Playfield& field) {
+    return [&field](std::int16_t x, std::int16_t y) { return (field.get(x, y) & CELL_COVERED) != 0; };
+}
+
 constexpr bool leavesGrid(StepCode c) {
     return c == StepCode::OffColumn || c == StepCode::OffRow || c == StepCode::OffBoth;
 }
@@ -74,11 +79,6 @@ constexpr Point advance(Point position, Point velocity) {
 template <class Covered>
 constexpr Point bounce(Point position, Point velocity, const Covered& covered) {
     return reflect(velocity, classifyStep(position, advance(position, velocity), covered));
-}
-
-// The cover of the board the movers move on.
-inline auto coverOf(const Playfield& field) {
-    return [&field](std::int16_t x, std::int16_t y) { return (field.get(x, y) & CELL_COVERED) != 0; };
 }
 
 struct Motion {
