@@ -46,7 +46,7 @@ const char* const HELP =
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--fullscreen")) {
-            sdlwindow::setStartFullscreen(true);
+            sdl::setStartFullscreen(true);
             continue;
         }
         std::fprintf(stderr, "tarvolk: unknown option %s (try --help)\n", argv[i]);

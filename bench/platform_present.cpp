@@ -15,11 +15,11 @@ namespace {
 void openCpuWindow(benchmark::State& state) {
     setenv("TARVOLK_RENDER", "cpu", 1);
     platform::openGraphics();
-    SDL_SetWindowSize(sdlwindow::testing::window(), 960, 720);
+    SDL_SetWindowSize(sdl::testing::window(), 960, 720);
     platform::sleepMs(50);
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(sdlwindow::testing::window(), &w, &h);
-    if (!sdlwindow::testing::cpuPath() || w != 960 || h != 720) state.SkipWithError("no 960x720 CPU window");
+    SDL_GetWindowSizeInPixels(sdl::testing::window(), &w, &h);
+    if (!sdl::testing::cpuPath() || w != 960 || h != 720) state.SkipWithError("no 960x720 CPU window");
     for (int i = 0; i < 256; ++i)
         platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
                                   static_cast<std::uint8_t>((i * 3) & 63), static_cast<std::uint8_t>((i * 7) & 63));
@@ -32,7 +32,7 @@ void BM_PresentWholeFrameCpu(benchmark::State& state) {
     for (auto _ : state) {
         ++v;
         for (int i = 0; i < platform::FRAME_BYTES; i += 64) f[i] = static_cast<std::uint8_t>(v + i);  // every row
-        sdlwindow::testing::presentNow();
+        sdl::testing::presentNow();
     }
 }
 BENCHMARK(BM_PresentWholeFrameCpu)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -48,7 +48,7 @@ void BM_PresentFewCellsCpu(benchmark::State& state) {
             int x = (step * 4 + cell * 97) % 316, y = (step * 4 + cell * 53) % 196;
             for (int dy = 0; dy < 4; ++dy) std::memset(f + (y + dy) * 320 + x, step & 255, 4);
         }
-        sdlwindow::testing::presentNow();
+        sdl::testing::presentNow();
     }
 }
 BENCHMARK(BM_PresentFewCellsCpu)->Unit(benchmark::kMicrosecond)->MinTime(0.5);

@@ -90,15 +90,15 @@ struct State {
     std::uint64_t presentCount = 0;
 
     // CPU path
-    sdlwindow::Scaler scaler;
+    sdl::Scaler scaler;
     SDL_Surface* lastSurface = nullptr;
     int lastW = -1, lastH = -1;
     SDL_Surface* shadow = nullptr;  // when the window's pixels are not 32-bit RGB
     std::vector<SDL_Rect> rects;
 
     platform::detail::KeyBuffer keys;
-    sdlwindow::KeyTranslator translator;
-    std::vector<sdlwindow::KeyOut> keyOut;
+    sdl::KeyTranslator translator;
+    std::vector<sdl::KeyOut> keyOut;
     bool pausedByKey = false;
     bool focusLost = false;
     bool inFreeze = false;
@@ -169,7 +169,7 @@ void presentCpu() {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
 
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
-    const sdlwindow::Viewport& v = s.scaler.viewport();
+    const sdl::Viewport& v = s.scaler.viewport();
     s.rects.clear();
     int runFirst = -1, runLast = -1;  // target rows of the rows being sent
     auto closeRun = [&] {
@@ -215,7 +215,7 @@ void presentGpu() {
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);  // pixels, not points
-    sdlwindow::Viewport v = sdlwindow::fitFourThree(w, h);
+    sdl::Viewport v = sdl::fitFourThree(w, h);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     if (v.w > 0 && v.h > 0) {
@@ -288,20 +288,20 @@ void screenshot() {
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
-void act(const sdlwindow::KeyOut& k) {
+void act(const sdl::KeyOut& k) {
     State& s = st();
     switch (k.kind) {
-    case sdlwindow::KeyOut::Word:
-    case sdlwindow::KeyOut::CtrlBreak:
+    case sdl::KeyOut::Word:
+    case sdl::KeyOut::CtrlBreak:
         if (k.breakRequest) platform::detail::requestBreak();
         if (s.pausedByKey)
             s.pausedByKey = false;  // the key that ends a pause is dropped
         else
             s.keys.push(k.word);
         break;
-    case sdlwindow::KeyOut::Pause: s.pausedByKey = true; break;
-    case sdlwindow::KeyOut::Fullscreen: toggleFullscreen(); break;
-    case sdlwindow::KeyOut::Screenshot: screenshot(); break;
+    case sdl::KeyOut::Pause: s.pausedByKey = true; break;
+    case sdl::KeyOut::Fullscreen: toggleFullscreen(); break;
+    case sdl::KeyOut::Screenshot: screenshot(); break;
     }
 }
 
@@ -581,7 +581,7 @@ bool openSpeaker() {
 
 }  // namespace
 
-namespace sdlwindow {
+namespace sdl {
 
 void setStartFullscreen(bool on) { st().startFullscreen = on; }
 
@@ -604,7 +604,7 @@ void resetInput() {
 }
 
 }  // namespace testing
-}  // namespace sdlwindow
+}  // namespace sdl
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace sdlwindow {
+namespace sdl {
 
 namespace {
 
@@ -242,4 +242,4 @@ void KeyTranslator::text(const char* utf8, std::vector<KeyOut>& out) {
     emit(p.scan, static_cast<int>(cp), false, out);
 }
 
-}  // namespace sdlwindow
+}  // namespace sdl

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sdlwindow {
+namespace sdl {
 
 // The PC set-1 make code of a physical key; 0 when the PC keyboard had none.
 std::uint8_t setOneScanCode(SDL_Scancode code);
@@ -44,4 +44,4 @@ private:
     Pending pending_;
 };
 
-}  // namespace sdlwindow
+}  // namespace sdl

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace sdlwindow {
+namespace sdl {
 
 Viewport fitFourThree(int outW, int outH) {
     Viewport v;
@@ -53,4 +53,4 @@ void Scaler::drawRow(int sy, const std::uint8_t* src, const std::uint32_t* colou
                     row, static_cast<std::size_t>(view_.w) * sizeof(std::uint32_t));
 }
 
-}  // namespace sdlwindow
+}  // namespace sdl

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sdlwindow {
+namespace sdl {
 
 struct Viewport {
     int x = 0, y = 0, w = 0, h = 0;
@@ -36,4 +36,4 @@ private:
     std::vector<int> rowStart_;          // 201 entries, absolute target rows
 };
 
-}  // namespace sdlwindow
+}  // namespace sdl

@@ -6,7 +6,7 @@
 
 struct SDL_Window;
 
-namespace sdlwindow::testing {
+namespace sdl::testing {
 
 // Presentations made since the program started.
 std::uint64_t presentCount();
@@ -25,4 +25,4 @@ std::size_t keysWaiting();
 // Empties the buffer and forgets a pause, a lost focus and a half-read key.
 void resetInput();
 
-}  // namespace sdlwindow::testing
+}  // namespace sdl::testing

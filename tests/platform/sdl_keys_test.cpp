@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         platform::openGraphics();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        sdlwindow::testing::resetInput();
+        sdl::testing::resetInput();
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(SdlKeys, FullBufferDropsNewKeys) {
 }
 
 TEST_F(SdlKeys, FullscreenTogglesAreNotKeys) {
-    SDL_Window* win = sdlwindow::testing::window();
+    SDL_Window* win = sdl::testing::window();
     ASSERT_NE(win, nullptr);
     const bool before = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
@@ -136,7 +136,7 @@ TEST(SdlScanCodes, SetOneCodesOfTheTestedKeys) {
     for (auto c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.code));
         platform::openGraphics();
-        sdlwindow::testing::resetInput();
+        sdl::testing::resetInput();
         pushKeyDown(c.code, SDLK_UNKNOWN, KMOD_NONE);
         ASSERT_TRUE(platform::keyWaiting());
         EXPECT_EQ(platform::takeKey() >> 8, c.set1);

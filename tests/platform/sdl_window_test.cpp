@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 using platform::FRAME_BYTES;
 using platform::FRAME_H;
 using platform::FRAME_W;
-using sdlwindow::Viewport;
-using sdlwindow::testing::presentCount;
+using sdl::Viewport;
+using sdl::testing::presentCount;
 
 namespace {
 
@@ -26,22 +26,22 @@ class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::openGraphics();
-        win = sdlwindow::testing::window();
+        win = sdl::testing::window();
         ASSERT_NE(win, nullptr);
         SDL_SetWindowSize(win, 960, 720);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        sdlwindow::testing::resetInput();
-        sdlwindow::testing::setFreezeHook(nullptr);
+        sdl::testing::resetInput();
+        sdl::testing::setFreezeHook(nullptr);
         std::memset(platform::frame(), 0, FRAME_BYTES);
         platform::sleepMs(40);  // whatever was pending is shown
     }
-    void TearDown() override { sdlwindow::testing::setFreezeHook(nullptr); }
+    void TearDown() override { sdl::testing::setFreezeHook(nullptr); }
     SDL_Window* win = nullptr;
 };
 
 TEST_F(SdlWindow, OpensTitledAndScaledOnTheCpuWithoutADisplay) {
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
-    EXPECT_TRUE(sdlwindow::testing::cpuPath());
+    EXPECT_TRUE(sdl::testing::cpuPath());
     // The frame pointer is the static one, valid before the window opened.
     static std::uint8_t* const early = platform::frame();
     EXPECT_EQ(early, platform::frame());
@@ -93,7 +93,7 @@ class SdlScaling : public SdlWindow, public ::testing::WithParamInterface<SizeCa
 // the nearest frame pixel.
 TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     const SizeCase& c = GetParam();
-    EXPECT_EQ(sdlwindow::fitFourThree(c.w, c.h).w, c.view.w);
+    EXPECT_EQ(sdl::fitFourThree(c.w, c.h).w, c.view.w);
     SDL_SetWindowSize(win, c.w, c.h);
     for (int i = 0; i < 256; ++i)
         platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
@@ -101,17 +101,17 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     std::uint8_t* f = platform::frame();
     for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13) & 255);
     platform::keyWaiting();  // takes the resize
-    sdlwindow::testing::presentNow();
+    sdl::testing::presentNow();
     // A change of one row afterwards is sent as well.
     std::memset(f + 77 * FRAME_W, 255, FRAME_W);
-    sdlwindow::testing::presentNow();
+    sdl::testing::presentNow();
 
     SDL_Surface* s = SDL_GetWindowSurface(win);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->w, c.w);
     ASSERT_EQ(s->h, c.h);
     ASSERT_EQ(s->format->BytesPerPixel, 4);
-    const Viewport v = sdlwindow::fitFourThree(s->w, s->h);
+    const Viewport v = sdl::fitFourThree(s->w, s->h);
     EXPECT_EQ(v.x, c.view.x);
     EXPECT_EQ(v.y, c.view.y);
     EXPECT_EQ(v.w, c.view.w);
@@ -149,7 +149,7 @@ TEST(FitFourThree, DegenerateAndHugeAreasStayInside) {
         {2000000000, 2000000000, {0, 250000000, 2000000000, 1500000000}},
     };
     for (auto c : cases) {
-        Viewport v = sdlwindow::fitFourThree(c.w, c.h);
+        Viewport v = sdl::fitFourThree(c.w, c.h);
         if (c.v.w == 0 || c.v.h == 0) {
             EXPECT_TRUE(v.w == 0 || v.h == 0) << c.w << "x" << c.h;
             continue;
@@ -174,9 +174,9 @@ void (*afterFirstWake)() = nullptr;
 
 void watchFreeze() {
     ++seen.wakes;
-    seen.title = SDL_GetWindowTitle(sdlwindow::testing::window());
+    seen.title = SDL_GetWindowTitle(sdl::testing::window());
     seen.presents = presentCount();
-    seen.frozen = sdlwindow::testing::frozen();
+    seen.frozen = sdl::testing::frozen();
     if (seen.wakes == 1 && afterFirstWake) afterFirstWake();
 }
 
@@ -186,7 +186,7 @@ TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
         sdltest::pushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);  // not a keystroke
         sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
     };
-    sdlwindow::testing::setFreezeHook(watchFreeze);
+    sdl::testing::setFreezeHook(watchFreeze);
     const auto before = presentCount();
     platform::frame()[0] = 5;  // drawn before the pause: shows only after it
     sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
@@ -196,7 +196,7 @@ TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
     EXPECT_EQ(seen.title, "Tarvolk - paused");
     EXPECT_EQ(seen.presents, before);
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
-    EXPECT_FALSE(sdlwindow::testing::frozen());
+    EXPECT_FALSE(sdl::testing::frozen());
 
     sdltest::pushKey(SDL_SCANCODE_Y, 'y', KMOD_NONE, "y");
     ASSERT_TRUE(platform::keyWaiting());
@@ -206,15 +206,15 @@ TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
 TEST_F(SdlWindow, LostFocusFreezesUntilFocusReturns) {
     seen = {};
     afterFirstWake = [] { sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); };
-    sdlwindow::testing::setFreezeHook(watchFreeze);
+    sdl::testing::setFreezeHook(watchFreeze);
     sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     sdltest::pushKey(SDL_SCANCODE_A, 'a', KMOD_NONE, "a");  // came before focus left
     platform::sleepMs(1);
     EXPECT_GE(seen.wakes, 1);
     EXPECT_EQ(seen.title, "Tarvolk - paused");
-    EXPECT_FALSE(sdlwindow::testing::frozen());
+    EXPECT_FALSE(sdl::testing::frozen());
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
-    EXPECT_EQ(sdlwindow::testing::keysWaiting(), 1u) << "focus is no key: nothing dropped";
+    EXPECT_EQ(sdl::testing::keysWaiting(), 1u) << "focus is no key: nothing dropped";
 }
 
 TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
@@ -224,7 +224,7 @@ TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
         sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
         sdltest::pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
     };
-    sdlwindow::testing::setFreezeHook(watchFreeze);
+    sdl::testing::setFreezeHook(watchFreeze);
     sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
     sdltest::pushKey(SDL_SCANCODE_SPACE, SDLK_SPACE);  // typed before the call: ends it at once
     EXPECT_FALSE(platform::keyWaiting());
@@ -232,7 +232,7 @@ TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
     sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
     EXPECT_FALSE(platform::keyWaiting());
     EXPECT_GE(seen.wakes, 1);
-    EXPECT_EQ(sdlwindow::testing::keysWaiting(), 0u);
+    EXPECT_EQ(sdl::testing::keysWaiting(), 0u);
 }
 
 // --- Screenshot ---------------------------------------------------------------
@@ -292,7 +292,7 @@ TEST_F(SdlWindow, TinyAndMinimisedWindowsKeepWorking) {
         platform::frame()[w] ^= 0x55;
         platform::setPaletteEntry(1, static_cast<std::uint8_t>(w & 63), 0, 0);
         platform::sleepMs(20);
-        sdlwindow::testing::presentNow();
+        sdl::testing::presentNow();
     }
     sdltest::pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     platform::frame()[7] ^= 1;
@@ -306,11 +306,11 @@ TEST_F(SdlWindow, TinyAndMinimisedWindowsKeepWorking) {
 
 TEST_F(SdlWindow, CloseAndReopen) {
     platform::closeGraphics();
-    EXPECT_EQ(sdlwindow::testing::window(), nullptr);
+    EXPECT_EQ(sdl::testing::window(), nullptr);
     EXPECT_FALSE(platform::keyWaiting());
     platform::openGraphics();
-    ASSERT_NE(sdlwindow::testing::window(), nullptr);
-    win = sdlwindow::testing::window();
+    ASSERT_NE(sdl::testing::window(), nullptr);
+    win = sdl::testing::window();
     int w = 0, h = 0;
     SDL_GetWindowSize(win, &w, &h);
     EXPECT_EQ(w * 3, h * 4) << "opens at a 4:3 size";
