@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             bot = true;
         } else if (a == "--report") {
             reportFile = fromStart(value());
-        } else {
+        } else if (!platform::startupOption(argv[i])) {
             usage(("unknown option " + a).c_str());
         }
     }

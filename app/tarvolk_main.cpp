@@ -1,7 +1,6 @@
 // tarvolk: the game in a window.
 #include "game/entry.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_options.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +44,7 @@ const char* const HELP =
 // current folder.
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--fullscreen")) {
-            sdl::setStartFullscreen(true);
-            continue;
-        }
+        if (platform::startupOption(argv[i])) continue;
         std::fprintf(stderr, "tarvolk: unknown option %s (try --help)\n", argv[i]);
         platform::exitImmediate(64);
     }

@@ -18,6 +18,13 @@ constexpr int FRAME_W = 320;
 constexpr int FRAME_H = 200;
 constexpr int FRAME_BYTES = FRAME_W * FRAME_H;
 
+// --- Start-up ---------------------------------------------------------------
+
+// Offers the backend one command-line option before the game starts; true
+// when the backend takes it (the window: --fullscreen). An option no backend
+// takes is the program's to refuse.
+bool startupOption(const char* option);
+
 // --- Screen -----------------------------------------------------------------
 
 // The 320x200 graphics display (BIOS mode 13h). [break point]

@@ -202,6 +202,9 @@ void setExitHook(std::function<void(int)> hook) { m().exitHook = std::move(hook)
 
 namespace platform {
 
+// The virtual machine has no options: what the window takes, it refuses.
+bool startupOption(const char*) { return false; }
+
 void openGraphics() {
     enter();
     m().open = true;

@@ -8,7 +8,6 @@
 #include "formats/png.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_options.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
 
@@ -583,8 +582,6 @@ bool openSpeaker() {
 
 namespace sdl {
 
-void setStartFullscreen(bool on) { st().startFullscreen = on; }
-
 namespace testing {
 
 std::uint64_t presentCount() { return st().presentCount; }
@@ -607,6 +604,12 @@ void resetInput() {
 }  // namespace sdl
 
 namespace platform {
+
+bool startupOption(const char* option) {
+    if (std::strcmp(option, "--fullscreen") != 0) return false;
+    st().startFullscreen = true;
+    return true;
+}
 
 void openGraphics() {
     enter();

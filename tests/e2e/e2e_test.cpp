@@ -111,6 +111,18 @@ TEST(EndToEnd, LimitEndsWith124AfterTheShot) {
     EXPECT_TRUE(std::filesystem::exists("end.png"));
 }
 
+// The window's own option is no option of the simulator's.
+TEST(EndToEnd, UnknownOptionsAreRefusedBeforeTheGame) {
+    fixtures::TempDir dir;
+    usePictures();
+    for (const char* option : {"--fullscreen", "--fast"}) {
+        const SimRun r = sim("", option);
+        EXPECT_EQ(r.status, 64) << option;
+        EXPECT_NE(r.err.find(std::string("tarvolk-sim: unknown option ") + option), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists("tarvolk.dat")) << "the game never started";
+    }
+}
+
 TEST(EndToEnd, MalformedScriptLineIsNamed) {
     fixtures::TempDir dir;
     usePictures();

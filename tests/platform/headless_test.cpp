@@ -29,6 +29,11 @@ TEST_F(Headless, PresentsOnlyWhatChangedAndAtMostOncePerRefresh) {
     EXPECT_EQ(headless::presentations(), first + 2);
 }
 
+// The virtual machine takes no start-up option, not even the window's.
+TEST_F(Headless, RefusesEveryStartupOption) {
+    for (const char* option : {"--fullscreen", "--seed", "", "-"}) EXPECT_FALSE(platform::startupOption(option)) << option;
+}
+
 TEST_F(Headless, PaletteLogCanBeSwitchedOff) {
     setDacEntry(4, 70, 1, 2);
     ASSERT_EQ(headless::paletteLog().size(), 1u);

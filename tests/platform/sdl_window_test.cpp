@@ -304,6 +304,26 @@ TEST_F(SdlWindow, TinyAndMinimisedWindowsKeepWorking) {
     EXPECT_GT(presentCount(), before) << "an exposed window is painted again";
 }
 
+// --fullscreen is the window's one start-up option; the rest are the program's.
+TEST_F(SdlWindow, FullscreenOptionOpensInDesktopFullScreen) {
+    for (const char* other : {"--full", "-f", "fullscreen", "--fullscreen=1", ""})
+        EXPECT_FALSE(platform::startupOption(other)) << other;
+    const auto fullscreen = [] {
+        return (SDL_GetWindowFlags(sdl::testing::window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    EXPECT_FALSE(fullscreen());
+    // The option holds for the rest of the run: a child takes it.
+    EXPECT_EXIT(
+        {
+            platform::closeGraphics();
+            if (!platform::startupOption("--fullscreen")) std::_Exit(2);
+            platform::openGraphics();
+            std::_Exit(fullscreen() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SdlWindow, CloseAndReopen) {
     platform::closeGraphics();
     EXPECT_EQ(sdl::testing::window(), nullptr);
