@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace platform::detail {
 
@@ -46,5 +47,9 @@ void serviceBreak();
 // Installs the SIGINT handler that only sets the request flag.
 void installSignalHandler(BreakHandler handler);
 bool breakInstalled();
+
+// Runs with the status just before the process ends by either exit, once
+// (null: nothing runs).
+void setExitHook(std::function<void(int)> hook);
 
 }  // namespace platform::detail

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -46,7 +45,6 @@ struct Machine {
     std::vector<headless::Tone> tones;
     std::uint64_t limit = 0;  // 0: none
     std::function<void()> keyHook;
-    std::function<void(int)> exitHook;
 };
 
 Machine& m() {
@@ -148,6 +146,7 @@ void reset() {
     Machine& s = m();
     s.~Machine();
     new (&s) Machine;
+    platform::detail::setExitHook(nullptr);
 }
 
 bool pushKey(platform::KeyWord word) { return m().keys.push(word); }
@@ -196,7 +195,7 @@ void scheduleShot(std::uint64_t ms, const std::string& path) {
 
 void setLimit(std::uint64_t ms) { m().limit = ms; }
 void setKeyHook(std::function<void()> hook) { m().keyHook = std::move(hook); }
-void setExitHook(std::function<void(int)> hook) { m().exitHook = std::move(hook); }
+void setExitHook(std::function<void(int)> hook) { platform::detail::setExitHook(std::move(hook)); }
 
 }  // namespace headless
 
@@ -262,23 +261,5 @@ void pacedStep() {
 
 void tone(int hz) { m().tones.push_back({m().clock, hz}); }
 void silence() { m().tones.push_back({m().clock, 0}); }
-
-void exitNormal(int status) {
-    if (m().exitHook) {
-        auto hook = std::move(m().exitHook);
-        hook(status);
-    }
-    std::exit(status);
-}
-
-void exitImmediate(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (m().exitHook) {
-        auto hook = std::move(m().exitHook);
-        hook(status);
-    }
-    std::_Exit(status);
-}
 
 }  // namespace platform

@@ -701,12 +701,4 @@ void silence() {
     if (sp.device) SDL_PauseAudioDevice(sp.device, 1);
 }
 
-void exitNormal(int status) { std::exit(status); }
-
-void exitImmediate(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
-}
-
 }  // namespace platform

@@ -1,7 +1,6 @@
+// Break requests, as DOS took them: raised at any time, acted on at the next
+// [break point] call.
 #include "platform/common.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace platform::detail {
 
