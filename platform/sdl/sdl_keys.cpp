@@ -129,6 +129,30 @@ long firstCodePoint(const char* s) {
     return cp;
 }
 
+// Keys the window acts on itself instead of buffering: Pause (Ctrl: Break),
+// Alt+Enter and F11 (full screen), F12 (screenshot). Held, they act once.
+bool windowKey(const SDL_Keysym& key, bool repeat, std::vector<KeyOut>& out) {
+    const SDL_Scancode code = key.scancode;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    if (code == SDL_SCANCODE_PAUSE || key.sym == SDLK_PAUSE) {
+        if (ctrl)
+            out.push_back({KeyOut::Kind::CtrlBreak, 0, true});
+        else if (!repeat)
+            out.push_back({KeyOut::Kind::Pause, 0, false});
+        return true;
+    }
+    const bool altEnter = (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.mod & KMOD_ALT);
+    if (altEnter || code == SDL_SCANCODE_F11) {
+        if (!repeat) out.push_back({KeyOut::Kind::Fullscreen, 0, false});
+        return true;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        if (!repeat) out.push_back({KeyOut::Kind::Screenshot, 0, false});
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::uint8_t setOneScanCode(SDL_Scancode code) {
@@ -142,7 +166,7 @@ void KeyTranslator::emit(std::uint8_t scan, int character, bool breakRequest,
     if (character < 0 || character > 0x7F) return;
     auto word = static_cast<platform::KeyWord>((scan << 8) | character);
     if (word == 0) return;  // 0000h belongs to Ctrl+Break alone
-    out.push_back({KeyOut::Word, word, breakRequest});
+    out.push_back({KeyOut::Kind::Word, word, breakRequest});
 }
 
 void KeyTranslator::flush(std::vector<KeyOut>& out) {
@@ -152,79 +176,64 @@ void KeyTranslator::flush(std::vector<KeyOut>& out) {
     emit(p.scan, p.fallback, p.breakRequest, out);
 }
 
-void KeyTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<KeyOut>& out) {
-    flush(out);
-    const SDL_Scancode code = key.keysym.scancode;
-    const SDL_Keycode sym = key.keysym.sym;
-    const unsigned mod = key.keysym.mod;
-    const bool repeat = key.repeat != 0;
+KeyTranslator::Pending KeyTranslator::pendingFor(const SDL_Keysym& key) {
+    const SDL_Scancode code = key.scancode;
+    const SDL_Keycode sym = key.sym;
+    const unsigned mod = key.mod;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     const bool leftAlt = (mod & KMOD_LALT) != 0;
     const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
-
-    if (code == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE) {
-        if (ctrl)
-            out.push_back({KeyOut::CtrlBreak, 0, true});
-        else if (!repeat)
-            out.push_back({KeyOut::Pause, 0, false});
-        return;
-    }
-    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
-        if (!repeat) out.push_back({KeyOut::Fullscreen, 0, false});
-        return;
-    }
-    if (code == SDL_SCANCODE_F11 || code == SDL_SCANCODE_F12) {
-        if (!repeat)
-            out.push_back({code == SDL_SCANCODE_F11 ? KeyOut::Fullscreen : KeyOut::Screenshot, 0, false});
-        return;
-    }
-    if (isModifier(code)) return;
 
     Pending p;
     p.active = true;
     p.scan = setOneScanCode(code);
     switch (code) {
-    case SDL_SCANCODE_ESCAPE: p.fallback = 0x1B; break;
+    case SDL_SCANCODE_ESCAPE: p.fallback = 0x1B; return p;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: p.fallback = 0x0D; break;
-    case SDL_SCANCODE_BACKSPACE: p.fallback = 0x08; break;
-    case SDL_SCANCODE_TAB: p.fallback = 0x09; break;
-    case SDL_SCANCODE_SPACE: p.fallback = 0x20; break;
-    default: {
-        // The letter of the user's layout; a layout without Latin letters
-        // (sym outside a..z) keeps the letter printed on a US key.
-        int letter = 0;
-        if (sym >= 'a' && sym <= 'z')
-            letter = static_cast<int>(sym);
-        else if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-            letter = 'a' + (code - SDL_SCANCODE_A);
-        if (ctrl && !leftAlt && !altGr) {
-            p.fallback = letter ? letter - 'a' + 1 : 0;
-            p.breakRequest = p.fallback == 3;
-        } else if (ctrl || (leftAlt && !altGr)) {
-            p.fallback = 0;
-        } else if (isKeypad(code)) {
-            p.fallback = keypadCharacter(code, (mod & KMOD_NUM) != 0);
-            p.textDecides = p.fallback != 0;
-        } else if (sym >= 0x20 && sym < 0x7F) {
-            int c = static_cast<int>(sym);
-            bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
-            if (c >= 'a' && c <= 'z' && upper) c -= 'a' - 'A';
-            p.fallback = c;
-            p.textDecides = true;
-        } else if (sym >= 0x80 && !(sym & SDLK_SCANCODE_MASK)) {
-            p.fallback = -1;  // a character outside ASCII, unless text says otherwise
-            p.textDecides = true;
-        } else {
-            p.fallback = 0;  // function keys, arrows, Home ...
-        }
+    case SDL_SCANCODE_KP_ENTER: p.fallback = 0x0D; return p;
+    case SDL_SCANCODE_BACKSPACE: p.fallback = 0x08; return p;
+    case SDL_SCANCODE_TAB: p.fallback = 0x09; return p;
+    case SDL_SCANCODE_SPACE: p.fallback = 0x20; return p;
+    default: break;
     }
-    }
-    if (p.textDecides || code == SDL_SCANCODE_SPACE) {
-        pending_ = p;  // a text event may follow; Space's is swallowed
+    // The letter of the user's layout; a layout without Latin letters (sym
+    // outside a..z) keeps the letter printed on a US key.
+    int letter = 0;
+    if (sym >= 'a' && sym <= 'z')
+        letter = static_cast<int>(sym);
+    else if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        letter = 'a' + (code - SDL_SCANCODE_A);
+    if (ctrl && !leftAlt && !altGr) {
+        p.fallback = letter ? letter - 'a' + 1 : 0;
+        p.breakRequest = p.fallback == 3;
+    } else if (ctrl || (leftAlt && !altGr)) {
+        p.fallback = 0;
+    } else if (isKeypad(code)) {
+        p.fallback = keypadCharacter(code, (mod & KMOD_NUM) != 0);
+        p.textDecides = p.fallback != 0;
+    } else if (sym >= 0x20 && sym < 0x7F) {
+        int c = static_cast<int>(sym);
+        const bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+        if (c >= 'a' && c <= 'z' && upper) c -= 'a' - 'A';
+        p.fallback = c;
+        p.textDecides = true;
+    } else if (sym >= 0x80 && !(sym & SDLK_SCANCODE_MASK)) {
+        p.fallback = NO_CHARACTER;  // unless text says otherwise
+        p.textDecides = true;
     } else {
-        emit(p.scan, p.fallback, p.breakRequest, out);
+        p.fallback = 0;  // function keys, arrows, Home ...
     }
+    return p;
+}
+
+void KeyTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<KeyOut>& out) {
+    flush(out);
+    if (windowKey(key.keysym, key.repeat != 0, out) || isModifier(key.keysym.scancode)) return;
+    const Pending p = pendingFor(key.keysym);
+    if (p.textDecides || key.keysym.scancode == SDL_SCANCODE_SPACE)
+        pending_ = p;  // a text event may follow; Space's is swallowed
+    else
+        emit(p.scan, p.fallback, p.breakRequest, out);
 }
 
 void KeyTranslator::text(const char* utf8, std::vector<KeyOut>& out) {

@@ -16,11 +16,12 @@ namespace sdl {
 // The PC set-1 make code of a physical key; 0 when the PC keyboard had none.
 std::uint8_t setOneScanCode(SDL_Scancode code);
 
+// What a key does: a keystroke for the buffer, or an action of the window's own.
 struct KeyOut {
-    enum Kind { Word, Pause, CtrlBreak, Fullscreen, Screenshot };
+    enum class Kind { Word, Pause, CtrlBreak, Fullscreen, Screenshot };
     Kind kind;
     platform::KeyWord word;
-    bool breakRequest;  // Ctrl+C
+    bool breakRequest;  // Ctrl+C, Ctrl+Break
 };
 
 class KeyTranslator {
@@ -33,13 +34,17 @@ public:
     void clear() { pending_ = Pending{}; }
 
 private:
+    // A character outside ASCII: the key makes no keystroke.
+    static constexpr int NO_CHARACTER = -1;
     struct Pending {
         bool active = false;
         std::uint8_t scan = 0;
-        int fallback = 0;          // character without text; -1: not buffered
+        int fallback = 0;          // the character when no text decides it
         bool textDecides = false;  // else a text event is swallowed
         bool breakRequest = false;
     };
+    // The keystroke a key makes before any text event is seen.
+    static Pending pendingFor(const SDL_Keysym& key);
     void emit(std::uint8_t scan, int character, bool breakRequest, std::vector<KeyOut>& out);
     Pending pending_;
 };

@@ -1,0 +1,101 @@
+// Which way the frame reaches the screen. The GPU scales when there is a real
+// one; a software renderer (llvmpipe, Xvfb) would do the same work slower than
+// the row-by-row CPU path, which is taken then.
+#include "platform/sdl/sdl_state.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+
+namespace sdl {
+
+namespace {
+
+// TARVOLK_RENDER=cpu or =gpu overrides the probing (benchmarks, diagnosis).
+enum class RenderWish { Probe, Cpu, Gpu };
+
+RenderWish renderWish() {
+    const char* want = std::getenv("TARVOLK_RENDER");
+    if (want && std::strcmp(want, "cpu") == 0) return RenderWish::Cpu;
+    if (want && std::strcmp(want, "gpu") == 0) return RenderWish::Gpu;
+    return RenderWish::Probe;
+}
+
+bool softwareGl() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+bool softwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) ||
+           !(info.flags & SDL_RENDERER_ACCELERATED) || (std::strncmp(info.name, "opengl", 6) == 0 && softwareGl());
+}
+
+// An X server with no GPU behind it (Xvfb, a remote display) offers no DRI3,
+// DRI2 or NV-GLX: asking it for OpenGL would only load a software rasteriser,
+// tens of megabytes to do slower what the CPU path does.
+bool x11WithoutGpu(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return false;
+    using Query = int (*)(::Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<Query>(dlsym(lib, "XQueryExtension"));
+    bool gpu = true;
+    if (query) {
+        int op = 0, event = 0, error = 0;
+        gpu = false;
+        for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
+            gpu = gpu || query(info.info.x11.display, ext, &op, &event, &error) != 0;
+    }
+    dlclose(lib);
+    return !gpu;
+}
+
+}  // namespace
+
+bool makeTexture() {
+    State& s = st();
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s.texture =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, platform::FRAME_W,
+                          platform::FRAME_H);
+    if (!s.texture) return false;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void chooseRenderer() {
+    State& s = st();
+    const RenderWish wish = renderWish();
+    if (wish == RenderWish::Cpu || (wish == RenderWish::Probe && x11WithoutGpu(s.window))) return;
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) return;
+    if ((wish == RenderWish::Gpu || !softwareRenderer(s.renderer)) && makeTexture()) return;
+    // The renderer may have remade the window for OpenGL: start again plainly.
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    SDL_DestroyWindow(s.window);
+    s.window = createWindow();
+    if (!s.window) noWindow();
+}
+
+int x11Connection(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+}  // namespace sdl

@@ -1,0 +1,140 @@
+// What the window backend's files share: its one state and the steps they
+// call in one another. Only platform/sdl/*.cpp include this.
+//
+// Everything happens inside platform calls on the game's one thread: events
+// are pumped and the frame presented there, never behind the game's back.
+#pragma once
+
+#include "platform/common.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_scale.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sdl {
+
+constexpr const char* TITLE = "Tarvolk";
+// Until the display tells its refresh rate.
+constexpr std::int64_t DEFAULT_PERIOD_US = 1000000 / 60;
+// Calls that follow one another closely (a key test, then a sleep) read the
+// window system once: reading it costs system calls, and a key cannot tell.
+constexpr std::int64_t PUMP_GAP_US = 1000;
+// With an X connection to watch, an idle window is read only when the
+// connection has something, or this often (SDL's own timers).
+constexpr std::int64_t IDLE_PUMP_US = 50000;
+
+struct State {
+    // The window and what draws into it (sdl_window.cpp, sdl_probe.cpp).
+    bool startFullscreen = false;
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;  // null: the CPU path
+    SDL_Texture* texture = nullptr;
+    std::int64_t periodUs = DEFAULT_PERIOD_US;  // one display refresh
+    int xFd = -1;                               // the X connection, when there is one
+
+    // Presentation (sdl_present.cpp).
+    std::uint8_t palette[768]{};   // six-bit components, as kept
+    std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
+    std::uint8_t shown[platform::FRAME_BYTES]{};
+    bool paletteChanged = false;
+    bool wholeFrame = true;  // next presentation redraws everything
+    std::int64_t lastPresentUs = 0;
+    bool everPresented = false;
+    std::uint64_t presentCount = 0;
+    // The CPU path's scaling and what it drew into.
+    Scaler scaler;
+    SDL_Surface* lastSurface = nullptr;
+    int lastW = -1, lastH = -1;
+    SDL_Surface* shadow = nullptr;  // when the window's pixels are not 32-bit RGB
+    std::vector<SDL_Rect> rects;
+
+    // Keyboard and window events (sdl_events.cpp).
+    platform::detail::KeyBuffer keys;
+    KeyTranslator translator;
+    std::vector<KeyOut> keyOut;
+    std::int64_t lastPumpUs = -PUMP_GAP_US;
+    std::int64_t lastFullPumpUs = -IDLE_PUMP_US;
+
+    // Pause (sdl_pause.cpp).
+    bool pausedByKey = false;
+    bool focusLost = false;
+    bool inFreeze = false;
+    bool servingBreak = false;  // the break handler's own calls never freeze
+    void (*freezeHook)() = nullptr;
+
+    State() {
+        for (auto& c : colours) c = 0xFF000000u;
+        keyOut.reserve(8);
+        rects.reserve(platform::FRAME_H);
+    }
+};
+
+// Never destroyed: usable during exit.
+inline State& st() {
+    static State* s = new State;
+    return *s;
+}
+
+inline std::int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// --- sdl_window.cpp ---------------------------------------------------------
+
+// Hints SDL reads when a subsystem starts.
+void prepareSdl();
+// One line on stderr and status 1.
+[[noreturn]] void noWindow();
+SDL_Window* createWindow();
+void toggleFullscreen();
+void readRefreshRate();
+
+// --- sdl_probe.cpp ----------------------------------------------------------
+
+// Takes the GPU when there is a real one, else stays on the CPU path.
+void chooseRenderer();
+// A streaming texture for the frame; false when the renderer gives none.
+bool makeTexture();
+// The X connection to watch for events; -1 when the window is not on X.
+int x11Connection(SDL_Window* window);
+
+// --- sdl_present.cpp --------------------------------------------------------
+
+void present();
+// Presents when something changed and a refresh has passed since the last
+// presentation. Returns when a change still waiting falls due.
+std::optional<std::int64_t> presentWhenDue();
+// The window lost what it showed (exposed, resized): show it again now.
+void repaint();
+// The window is gone, and the surfaces drawn for it with it.
+void forgetSurfaces();
+
+// --- sdl_events.cpp ---------------------------------------------------------
+
+// What every [break point] call does first: a break, the window's events, a
+// pause.
+void enter();
+// Reads the window system (not more often than it pays) and acts on events.
+void pump();
+// Acts on the events already read.
+void drainEvents();
+void handle(const SDL_Event& e);
+
+// --- sdl_pause.cpp ----------------------------------------------------------
+
+bool frozen();
+// Holds the game inside this call while paused or unfocused.
+void freezeWhilePaused();
+// Acts on a break request, except inside the break handler's own calls.
+void serviceBreak();
+
+}  // namespace sdl

@@ -1,0 +1,61 @@
+// Time: sleeps that present when due on the way, and the clocks.
+#include "platform/sdl/sdl_state.h"
+
+#include <algorithm>
+#include <ctime>
+#include <thread>
+
+namespace sdl {
+
+namespace {
+
+// A fade's 66 steps last about half a second.
+constexpr int PACED_STEP_MS = 8;
+// Long sleeps still answer the window (expose, close) this often.
+constexpr std::int64_t SLEEP_SLICE_US = 100000;
+
+void sleepUntilUs(std::int64_t t) {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(t)));
+}
+
+// Waits ms milliseconds, presenting when due on the way.
+void timedWait(int ms) {
+    const std::int64_t end = nowUs() + static_cast<std::int64_t>(std::max(ms, 0)) * 1000;
+    for (;;) {
+        const std::optional<std::int64_t> due = presentWhenDue();
+        const std::int64_t now = nowUs();
+        if (now >= end) return;
+        std::int64_t until = std::min(end, now + SLEEP_SLICE_US);
+        if (due) until = std::min(until, *due);
+        sleepUntilUs(until);
+        // Nothing draws during a sleep: without a presentation waiting for
+        // its refresh there is nothing to look at again.
+        if (until == end && !due) return;
+        if (until < end) pump();
+    }
+}
+
+}  // namespace
+
+}  // namespace sdl
+
+namespace platform {
+
+void sleepMs(int ms) {
+    sdl::enter();
+    sdl::timedWait(ms);
+}
+
+std::uint64_t monotonicMs() {
+    static const std::int64_t start = sdl::nowUs();
+    return static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000);
+}
+
+std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void pacedStep() {
+    sdl::enter();
+    sdl::timedWait(sdl::PACED_STEP_MS);
+}
+
+}  // namespace platform
