@@ -97,6 +97,20 @@ void screenshot() {
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
+// Frozen by the Pause key until the next scheduled key, which only wakes the
+// game. False when no key is left: the run goes to its limit, if it has one.
+bool sleepThroughPause() {
+    Machine& s = m();
+    if (s.scheduled.empty()) {
+        if (s.limit > s.clock) advance(s.limit - s.clock);  // ends the run
+        return false;
+    }
+    const ScheduledKey wake = s.scheduled.front();
+    s.scheduled.pop_front();
+    if (wake.ms > s.clock) advance(wake.ms - s.clock);
+    return true;
+}
+
 // What every platform call does first: deliver due keys, take due shots,
 // honour the limit, act on a break.
 void enter() {
@@ -112,14 +126,7 @@ void enter() {
         } else if (k.word == headless::SCREENSHOT_KEY) {
             screenshot();
         } else if (k.word == headless::PAUSE_KEY) {
-            // Frozen until the next key, which only wakes the game.
-            if (s.scheduled.empty()) {
-                if (s.limit > s.clock) advance(s.limit - s.clock);  // ends the run
-                break;
-            }
-            const ScheduledKey wake = s.scheduled.front();
-            s.scheduled.pop_front();
-            if (wake.ms > s.clock) advance(wake.ms - s.clock);
+            if (!sleepThroughPause()) break;
         } else {
             s.keys.push(k.word);
         }
