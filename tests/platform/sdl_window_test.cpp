@@ -39,12 +39,59 @@ protected:
     SDL_Window* win = nullptr;
 };
 
+// Every colour index a different colour, so a wrong pixel cannot hide.
+void setTestPalette() {
+    for (int i = 0; i < 256; ++i)
+        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
+                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
+}
+
+// A frame in which neighbouring pixels and rows differ; seed varies it.
+void drawTestFrame(int seed) {
+    std::uint8_t* f = platform::frame();
+    for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13 + seed) & 255);
+}
+
+// Window pixels that are not what they should be: black outside the 4:3
+// picture, inside it the test palette's colour of the nearest frame pixel.
+int wrongPixels(SDL_Window* win) {
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    if (!s || s->format->BytesPerPixel != 4) return -1;
+    const Viewport v = sdl::fitFourThree(s->w, s->h);
+    const std::uint8_t* f = platform::frame();
+    auto to8 = [](int c6) { return (c6 << 2) | (c6 >> 4); };
+    int wrong = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(row[x], s->format, &r, &g, &b);
+            int er = 0, eg = 0, eb = 0;
+            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
+                const int idx = f[(y - v.y) * FRAME_H / v.h * FRAME_W + (x - v.x) * FRAME_W / v.w];
+                er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
+            }
+            if (r != er || g != eg || b != eb) ++wrong;
+        }
+    }
+    return wrong;
+}
+
+// Taken during static initialisation, before any window exists, as the
+// game's own code may.
+std::uint8_t* const frameAtStart = platform::frame();
+
 TEST_F(SdlWindow, OpensTitledAndScaledOnTheCpuWithoutADisplay) {
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
     EXPECT_TRUE(sdl::testing::cpuPath());
-    // The frame pointer is the static one, valid before the window opened.
-    static std::uint8_t* const early = platform::frame();
-    EXPECT_EQ(early, platform::frame());
+    // The frame does not move when the window opens: what is written through
+    // the early pointer is what the window shows.
+    ASSERT_EQ(frameAtStart, platform::frame());
+    setTestPalette();
+    drawTestFrame(0);
+    frameAtStart[FRAME_W + 1] = 200;
+    platform::sleepMs(40);
+    EXPECT_EQ(wrongPixels(win), 0);
 }
 
 TEST_F(SdlWindow, PresentsOnlyWhenFrameOrPaletteChanged) {
@@ -95,15 +142,12 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     const SizeCase& c = GetParam();
     EXPECT_EQ(sdl::fitFourThree(c.w, c.h).w, c.view.w);
     SDL_SetWindowSize(win, c.w, c.h);
-    for (int i = 0; i < 256; ++i)
-        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
-                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
-    std::uint8_t* f = platform::frame();
-    for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13) & 255);
+    setTestPalette();
+    drawTestFrame(0);
     platform::keyWaiting();  // takes the resize
     sdl::testing::presentNow();
     // A change of one row afterwards is sent as well.
-    std::memset(f + 77 * FRAME_W, 255, FRAME_W);
+    std::memset(platform::frame() + 77 * FRAME_W, 255, FRAME_W);
     sdl::testing::presentNow();
 
     SDL_Surface* s = SDL_GetWindowSurface(win);
@@ -116,23 +160,7 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     EXPECT_EQ(v.y, c.view.y);
     EXPECT_EQ(v.w, c.view.w);
     EXPECT_EQ(v.h, c.view.h);
-    int wrong = 0;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(row[x], s->format, &r, &g, &b);
-            int er = 0, eg = 0, eb = 0;
-            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
-                int sx = (x - v.x) * FRAME_W / v.w, sy = (y - v.y) * FRAME_H / v.h;
-                int idx = f[sy * FRAME_W + sx];
-                auto to8 = [](int c6) { return (c6 << 2) | (c6 >> 4); };
-                er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
-            }
-            if (r != er || g != eg || b != eb) ++wrong;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongPixels(win), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,21 +315,30 @@ TEST_F(SdlScreenshot, F12WritesTheNextFreeNumberedPng) {
 // --- Window sizes -------------------------------------------------------------
 
 TEST_F(SdlWindow, TinyAndMinimisedWindowsKeepWorking) {
+    setTestPalette();
+    int seed = 0;
     for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {5, 1}, {1, 5}, {960, 720}}) {
         SDL_SetWindowSize(win, w, h);
-        platform::frame()[w] ^= 0x55;
-        platform::setPaletteEntry(1, static_cast<std::uint8_t>(w & 63), 0, 0);
-        platform::sleepMs(20);
-        sdl::testing::presentNow();
+        drawTestFrame(++seed);
+        const auto before = presentCount();
+        platform::sleepMs(40);
+        EXPECT_GT(presentCount(), before) << w << "x" << h << ": the change is presented";
+        SDL_Surface* s = SDL_GetWindowSurface(win);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, w);
+        EXPECT_EQ(s->h, h);
+        EXPECT_EQ(wrongPixels(win), 0) << w << "x" << h;
     }
+    // What is drawn while minimised shows once the window is back.
     sdltest::pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    platform::frame()[7] ^= 1;
+    drawTestFrame(++seed);
     platform::sleepMs(20);
     sdltest::pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     sdltest::pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     const auto before = presentCount();
     platform::sleepMs(1);
     EXPECT_GT(presentCount(), before) << "an exposed window is painted again";
+    EXPECT_EQ(wrongPixels(win), 0);
 }
 
 // --fullscreen is the window's one start-up option; the rest are the program's.
