@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include <array>
+#include <optional>
 
 namespace sdl {
 
@@ -129,6 +130,27 @@ long firstCodePoint(const char* s) {
     return cp;
 }
 
+// Keys whose character no layout or modifier changes.
+std::optional<int> fixedCharacter(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_ESCAPE: return 0x1B;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_SPACE: return 0x20;
+    default: return std::nullopt;
+    }
+}
+
+// The letter of the user's layout, 0 for a key without one; a layout without
+// Latin letters (sym outside a..z) keeps the letter printed on a US key.
+int layoutLetter(SDL_Scancode code, SDL_Keycode sym) {
+    if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym);
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'a' + (code - SDL_SCANCODE_A);
+    return 0;
+}
+
 // Keys the window acts on itself instead of buffering: Pause (Ctrl: Break),
 // Alt+Enter and F11 (full screen), F12 (screenshot). Held, they act once.
 bool windowKey(const SDL_Keysym& key, bool repeat, std::vector<KeyOut>& out) {
@@ -187,24 +209,13 @@ KeyTranslator::Pending KeyTranslator::pendingFor(const SDL_Keysym& key) {
     Pending p;
     p.active = true;
     p.scan = setOneScanCode(code);
-    switch (code) {
-    case SDL_SCANCODE_ESCAPE: p.fallback = 0x1B; return p;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: p.fallback = 0x0D; return p;
-    case SDL_SCANCODE_BACKSPACE: p.fallback = 0x08; return p;
-    case SDL_SCANCODE_TAB: p.fallback = 0x09; return p;
-    case SDL_SCANCODE_SPACE: p.fallback = 0x20; return p;
-    default: break;
+    if (const auto c = fixedCharacter(code)) {
+        p.fallback = *c;
+        return p;
     }
-    // The letter of the user's layout; a layout without Latin letters (sym
-    // outside a..z) keeps the letter printed on a US key.
-    int letter = 0;
-    if (sym >= 'a' && sym <= 'z')
-        letter = static_cast<int>(sym);
-    else if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-        letter = 'a' + (code - SDL_SCANCODE_A);
     if (ctrl && !leftAlt && !altGr) {
-        p.fallback = letter ? letter - 'a' + 1 : 0;
+        const int letter = layoutLetter(code, sym);
+        p.fallback = letter ? letter - 'a' + 1 : 0;  // the control character
         p.breakRequest = p.fallback == 3;
     } else if (ctrl || (leftAlt && !altGr)) {
         p.fallback = 0;
