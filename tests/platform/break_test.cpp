@@ -1,5 +1,6 @@
 // A break on the headless backend: acted on at the next [break point] call,
 // the handler's tone, then the end with status 0 and no clean-up.
+#include "fixtures.h"
 #include "game/break_handler.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -41,20 +41,13 @@ struct Call {
 
 class Break : public ::testing::TestWithParam<Call> {
 protected:
-    void SetUp() override {
-        headless::reset();
-        char tmpl[] = "/tmp/tarvolk-break-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { headless::reset(); }
+    fixtures::TempDir dir;
 };
 
 TEST_P(Break, SigintEndsAtTheNextBreakPointAfterTheTone) {
     EXPECT_EXIT(
         {
-            fs::current_path(dir);
             std::atexit(writeTable);
             headless::setExitHook(reportTones);
             platform::installBreakHandler(breakHandler);
@@ -68,7 +61,7 @@ TEST_P(Break, SigintEndsAtTheNextBreakPointAfterTheTone) {
             platform::exitNormal(3);
         },
         ::testing::ExitedWithCode(0), "^still running\ntones: 440@0 0@1000 status 0\n$");
-    EXPECT_TRUE(fs::is_empty(dir)) << "the normal exit's clean-up ran";
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "the normal exit's clean-up ran";
 }
 
 const Call CALLS[] = {

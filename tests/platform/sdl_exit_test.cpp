@@ -1,5 +1,6 @@
 // How the window program ends: break requests, closing the window, no display.
 // Each case runs in a child process; the parent never starts SDL itself.
+#include "fixtures.h"
 #include "game/break_handler.h"
 #include "platform/platform.h"
 #include "sdl_test_util.h"
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,21 +34,14 @@ int forbiddenHandler() { std::_Exit(7); }
 
 class SdlExit : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvolk-exit-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // In the child: in the empty folder, the window open, clean-up armed.
     void startChild(platform::BreakHandler handler) {
-        fs::current_path(dir);
         std::atexit(writeTable);
         platform::installBreakHandler(handler);
         platform::openGraphics();
     }
-    bool folderEmpty() const { return fs::is_empty(dir); }
-    fs::path dir;
+    bool folderEmpty() const { return fs::is_empty(dir.path()); }
+    fixtures::TempDir dir;
 };
 
 enum class Trigger { Sigint, CtrlC, CtrlBreak };

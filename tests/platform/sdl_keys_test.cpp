@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_testing.h"
 #include "sdl_test_util.h"
@@ -28,6 +29,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdl::testing::resetInput();
     }
+    fixtures::TempDir dir;  // where F12 writes its screenshot
 };
 
 struct KeyCase {

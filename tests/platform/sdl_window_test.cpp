@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::FRAME_BYTES;
@@ -267,20 +267,7 @@ TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
 
 class SdlScreenshot : public SdlWindow {
 protected:
-    void SetUp() override {
-        SdlWindow::SetUp();
-        char tmpl[] = "/tmp/tarvolk-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        old = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(dir);
-        SdlWindow::TearDown();
-    }
-    fs::path dir, old;
+    fixtures::TempDir dir;
 };
 
 TEST_F(SdlScreenshot, F12WritesTheNextFreeNumberedPng) {
