@@ -21,8 +21,8 @@ constexpr int FRAME_BYTES = FRAME_W * FRAME_H;
 // --- Start-up ---------------------------------------------------------------
 
 // Offers the backend one command-line option before the game starts; true
-// when the backend takes it (the window: --fullscreen). An option no backend
-// takes is the program's to refuse.
+// when the backend takes it (the window: --fullscreen). An option the backend
+// does not take is the program's to refuse.
 bool startupOption(const char* option);
 
 // --- Screen -----------------------------------------------------------------
