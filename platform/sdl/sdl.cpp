@@ -32,13 +32,10 @@
 
 namespace {
 
-using platform::FRAME_BYTES;
-using platform::FRAME_H;
-using platform::FRAME_W;
 
 // Static storage: valid before any constructor runs, so code run during
 // static initialisation may cache the pointer.
-alignas(64) std::uint8_t gFrame[FRAME_BYTES];
+alignas(64) std::uint8_t gFrame[SCREEN_BYTES];
 
 constexpr std::int64_t DEFAULT_PERIOD_US = 1000000 / 60;
 constexpr int PACED_STEP_MS = 8;
@@ -81,7 +78,7 @@ struct State {
 
     std::uint8_t palette[768]{};   // six-bit components, as kept
     std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
-    std::uint8_t shown[FRAME_BYTES]{};
+    std::uint8_t shown[SCREEN_BYTES]{};
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
     std::int64_t periodUs = DEFAULT_PERIOD_US;
@@ -113,7 +110,7 @@ struct State {
     State() {
         for (auto& c : colours) c = 0xFF000000u;
         keyOut.reserve(8);
-        rects.reserve(FRAME_H);
+        rects.reserve(SCREEN_H);
     }
 };
 
@@ -176,9 +173,9 @@ void presentCpu() {
         if (runFirst < runLast) s.rects.push_back({v.x, runFirst, v.w, runLast - runFirst});
         runFirst = runLast = -1;
     };
-    for (int sy = 0; sy < FRAME_H; ++sy) {
-        const std::uint8_t* src = gFrame + sy * FRAME_W;
-        if (!all && std::memcmp(src, s.shown + sy * FRAME_W, FRAME_W) == 0) {
+    for (int sy = 0; sy < SCREEN_H; ++sy) {
+        const std::uint8_t* src = gFrame + sy * SCREEN_W;
+        if (!all && std::memcmp(src, s.shown + sy * SCREEN_W, SCREEN_W) == 0) {
             closeRun();
             continue;
         }
@@ -206,10 +203,10 @@ void presentGpu() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < FRAME_H; ++y) {
+        for (int y = 0; y < SCREEN_H; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = gFrame + y * FRAME_W;
-            for (int x = 0; x < FRAME_W; ++x) row[x] = s.colours[src[x]];
+            const std::uint8_t* src = gFrame + y * SCREEN_W;
+            for (int x = 0; x < SCREEN_W; ++x) row[x] = s.colours[src[x]];
         }
         SDL_UnlockTexture(s.texture);
     }
@@ -232,7 +229,7 @@ void present() {
         presentGpu();
     else
         presentCpu();
-    std::memcpy(s.shown, gFrame, FRAME_BYTES);
+    std::memcpy(s.shown, gFrame, SCREEN_BYTES);
     s.paletteChanged = false;
     s.wholeFrame = false;
     s.lastPresentUs = nowUs();
@@ -243,7 +240,7 @@ void present() {
 
 bool changed() {
     State& s = st();
-    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, FRAME_BYTES) != 0;
+    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, SCREEN_BYTES) != 0;
 }
 
 // Presents when something changed and a refresh has passed since the last
@@ -347,7 +344,7 @@ void handle(const SDL_Event& e) {
             if (e.type == SDL_RENDER_DEVICE_RESET) {
                 SDL_DestroyTexture(s.texture);
                 s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, FRAME_W, FRAME_H);
+                                              SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
             }
             if (s.texture) repaint();
         }
@@ -507,7 +504,7 @@ void choosePath() {
                     (std::strncmp(info.name, "opengl", 6) == 0 && softwareGl());
     if (!software || forceGpu) {
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      FRAME_W, FRAME_H);
+                                      SCREEN_W, SCREEN_H);
         if (s.texture) {
             SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
             return;

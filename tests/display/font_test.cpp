@@ -21,13 +21,13 @@ void fillFrame(std::uint8_t colour) {
 }
 
 std::vector<std::uint8_t> frameCopy() {
-    return {headless::frame(), headless::frame() + platform::FRAME_BYTES};
+    return {headless::frame(), headless::frame() + SCREEN_BYTES};
 }
 
 // The frame the test expects, drawn by the test's own hand.
 struct Expected {
     std::vector<std::uint8_t> pixels =
-        std::vector<std::uint8_t>(platform::FRAME_BYTES, UNTOUCHED);
+        std::vector<std::uint8_t>(SCREEN_BYTES, UNTOUCHED);
 
     void glyph(int x, int y, const GlyphBlock& block, std::uint8_t colour) {
         for (int r = 0; r < 8; ++r)

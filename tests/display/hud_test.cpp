@@ -19,13 +19,13 @@ constexpr std::uint8_t UNTOUCHED = 9;
 std::uint8_t pixel(int x, int y) { return headless::frame()[x + SCREEN_W * y]; }
 
 std::vector<std::uint8_t> frameCopy() {
-    return {headless::frame(), headless::frame() + platform::FRAME_BYTES};
+    return {headless::frame(), headless::frame() + SCREEN_BYTES};
 }
 
 // The frame the test expects, drawn by the test's own hand.
 struct Expected {
     std::vector<std::uint8_t> pixels =
-        std::vector<std::uint8_t>(platform::FRAME_BYTES, UNTOUCHED);
+        std::vector<std::uint8_t>(SCREEN_BYTES, UNTOUCHED);
 
     void fill(int x, int y, int w, int h, std::uint8_t colour) {
         for (int r = y; r < y + h; ++r)

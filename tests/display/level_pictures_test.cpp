@@ -1,6 +1,5 @@
 #include "display/level_pictures.h"
 
-#include "display/picture.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>

@@ -14,9 +14,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using platform::FRAME_BYTES;
-using platform::FRAME_H;
-using platform::FRAME_W;
 using sdlwindow::Viewport;
 using sdlwindow::testing::presentCount;
 
@@ -32,7 +29,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdlwindow::testing::resetInput();
         sdlwindow::testing::setFreezeHook(nullptr);
-        std::memset(platform::frame(), 0, FRAME_BYTES);
+        std::memset(platform::frame(), 0, SCREEN_BYTES);
         platform::sleepMs(40);  // whatever was pending is shown
     }
     void TearDown() override { sdlwindow::testing::setFreezeHook(nullptr); }
@@ -99,11 +96,11 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
         platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
                                   static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
     std::uint8_t* f = platform::frame();
-    for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13) & 255);
+    for (int i = 0; i < SCREEN_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / SCREEN_W * 13) & 255);
     platform::keyWaiting();  // takes the resize
     sdlwindow::testing::presentNow();
     // A change of one row afterwards is sent as well.
-    std::memset(f + 77 * FRAME_W, 255, FRAME_W);
+    std::memset(f + 77 * SCREEN_W, 255, SCREEN_W);
     sdlwindow::testing::presentNow();
 
     SDL_Surface* s = SDL_GetWindowSurface(win);
@@ -124,8 +121,8 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
             SDL_GetRGB(row[x], s->format, &r, &g, &b);
             int er = 0, eg = 0, eb = 0;
             if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
-                int sx = (x - v.x) * FRAME_W / v.w, sy = (y - v.y) * FRAME_H / v.h;
-                int idx = f[sy * FRAME_W + sx];
+                int sx = (x - v.x) * SCREEN_W / v.w, sy = (y - v.y) * SCREEN_H / v.h;
+                int idx = f[sy * SCREEN_W + sx];
                 auto to8 = [](int c6) { return (c6 << 2) | (c6 >> 4); };
                 er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
             }
