@@ -30,7 +30,8 @@ void runGame(std::optional<std::uint32_t> seed) {
             n = 1;
             game.resetLives();
             break;
-        default:  // LEVEL_CLEARED
+        case LEVEL_CLEARED:
+        case LEVEL_RUNNING:  // runLevel never returns with it
             n = static_cast<std::int16_t>(n + 1);
             if (n >= 10) {
                 game.showCongratulations();

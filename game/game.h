@@ -13,10 +13,13 @@
 
 #include <cstdint>
 
-constexpr std::int16_t LEVEL_RUNNING = 0;
-constexpr std::int16_t LEVEL_GAME_OVER = 1;
-constexpr std::int16_t LEVEL_CLEARED = 2;
-constexpr std::int16_t LEVEL_QUIT = 3;
+// How the level ended; LEVEL_RUNNING while it is played.
+enum LevelResult : std::int16_t {
+    LEVEL_RUNNING = 0,
+    LEVEL_GAME_OVER = 1,
+    LEVEL_CLEARED = 2,
+    LEVEL_QUIT = 3,
+};
 
 constexpr std::int16_t START_LIVES = 5;
 constexpr double TARGET_SHARE = 0.7;
@@ -46,7 +49,7 @@ public:
 
     void startLevel(std::int16_t n);
     void runLevel();
-    std::int16_t levelResult() const { return result; }
+    LevelResult levelResult() const { return result; }
     void resetLives() { lives = START_LIVES; }
 
     void showIntro();
@@ -70,7 +73,7 @@ public:
     StatusLine status;
     std::int16_t level;
     std::int16_t lives;
-    std::int16_t result;
+    LevelResult result;
     std::int32_t score;
     double timer;
     HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
