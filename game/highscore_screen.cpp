@@ -2,6 +2,7 @@
 // entry, and the choice between playing on and leaving.
 #include "core/keyboard.h"
 #include "display/font.h"
+#include "display/name_entry.h"
 #include "game/game.h"
 #include "game/pictures_file.h"
 #include "game/screens.h"
