@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Font, GlyphIndexOfWrittenCodes) {
+TEST_F(Font, GlyphIndexOfKnownCodes) {
     struct Case {
         int code;
         int block;
