@@ -19,6 +19,39 @@ std::int16_t cellX(std::int16_t column, std::int16_t i) {
     return static_cast<std::int16_t>(CHAR_PITCH * column + CHAR_PITCH * i);
 }
 
+// The field being filled; the cursor stands in cell pos.
+struct Field {
+    std::int16_t column;
+    std::int16_t y;
+    char* buffer;
+    std::int16_t maxLen;
+    std::int16_t pos = 0;
+
+    void show(std::int16_t i, char c) const { drawChar(cellX(column, i), y, c, TEXT_COLOUR); }
+    void tickCursor() const { cursorTick(cellX(column, pos), y); }
+};
+
+// A key other than Enter and Esc: Backspace deletes, a key without a
+// character only moves the cursor's animation on, any other is typed.
+void takeKey(Field& f, KeyWord k) {
+    if (k == KEY_BACKSPACE) {
+        f.show(f.pos, PLACEHOLDER);
+        f.buffer[f.pos] = 0;
+        if (f.pos > 0) {
+            --f.pos;
+            f.buffer[f.pos] = 0;
+        }
+    } else if ((k & 0xFF) == 0) {
+        f.tickCursor();
+    } else {
+        const auto c = static_cast<char>(k & 0xFF);
+        f.buffer[f.pos] = c;
+        f.show(f.pos, c);
+        if (f.pos < f.maxLen) ++f.pos;
+        f.tickCursor();
+    }
+}
+
 }  // namespace
 
 void cursorTick(std::int16_t x, std::int16_t y) {
@@ -37,36 +70,23 @@ void cursorTick(std::int16_t x, std::int16_t y) {
 char* enterName(std::int16_t column, std::int16_t y, char* buffer, std::int16_t maxLen) {
     // A negative length would put the terminator before the buffer.
     if (maxLen < 0) maxLen = 0;
+    Field field{column, y, buffer, maxLen};
     for (std::int16_t i = 0; i < maxLen; ++i) {
-        drawChar(cellX(column, i), y, PLACEHOLDER, TEXT_COLOUR);
+        field.show(i, PLACEHOLDER);
         buffer[i] = 0;
     }
-    std::int16_t pos = 0;
     for (;;) {
         const KeyWord k = pollKey();
         if (k == KEY_ENTER || k == KEY_ESC) break;
         if (k == KEY_NONE) {
-            cursorTick(cellX(column, pos), y);
+            field.tickCursor();
             // Paces the cursor and leaves the machine idle between keys.
             platform::sleepMs(1);
-        } else if (k == KEY_BACKSPACE) {
-            drawChar(cellX(column, pos), y, PLACEHOLDER, TEXT_COLOUR);
-            buffer[pos] = 0;
-            if (pos > 0) {
-                --pos;
-                buffer[pos] = 0;
-            }
-        } else if ((k & 0xFF) == 0) {
-            cursorTick(cellX(column, pos), y);
         } else {
-            const auto c = static_cast<char>(k & 0xFF);
-            buffer[pos] = c;
-            drawChar(cellX(column, pos), y, c, TEXT_COLOUR);
-            if (pos < maxLen) ++pos;
-            cursorTick(cellX(column, pos), y);
+            takeKey(field, k);
         }
     }
-    drawChar(cellX(column, pos), y, PLACEHOLDER, TEXT_COLOUR);
+    field.show(field.pos, PLACEHOLDER);
     buffer[maxLen] = 0;
     return buffer;
 }
