@@ -21,10 +21,7 @@ void runGame(std::optional<std::uint32_t> seed) {
         switch (game.levelResult()) {
         case LEVEL_GAME_OVER:
             game.showGameOver();
-            game.showHighScores();
-            n = 1;
-            game.resetLives();
-            break;
+            [[fallthrough]];
         case LEVEL_QUIT:
             game.showHighScores();
             n = 1;
