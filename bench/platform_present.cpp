@@ -31,7 +31,7 @@ void BM_PresentWholeFrameCpu(benchmark::State& state) {
     std::uint8_t v = 0;
     for (auto _ : state) {
         ++v;
-        for (int i = 0; i < platform::FRAME_BYTES; i += 64) f[i] = static_cast<std::uint8_t>(v + i);  // every row
+        for (int i = 0; i < SCREEN_BYTES; i += 64) f[i] = static_cast<std::uint8_t>(v + i);  // every row
         sdl::testing::presentNow();
     }
 }

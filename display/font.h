@@ -1,5 +1,5 @@
-// The game's 8x8 bitmap font, text drawing at a 9-pixel pitch, and the name
-// entry field with its animated block cursor.
+// The game's 8x8 bitmap font and text drawing at a 9-pixel pitch. The glyphs
+// are in glyphs.cpp; the name entry that uses them in name_entry.h.
 #pragma once
 
 #include <array>
@@ -8,10 +8,8 @@
 constexpr int GLYPH_BLOCKS = 67;
 constexpr int GLYPH_BYTES = 64;
 constexpr int CHAR_PITCH = 9;
-// The cursor's eight frames, frame f in block CURSOR_BLOCK + f.
+// The name entry cursor's eight frames, frame f in block CURSOR_BLOCK + f.
 constexpr int CURSOR_BLOCK = 59;
-// Polls of the name entry between two cursor frames.
-constexpr std::int16_t CURSOR_STEP_CALLS = 351;
 
 // One 8x8 bitmap, row by row; non-zero bytes are ink.
 using GlyphBlock = std::array<std::uint8_t, GLYPH_BYTES>;
@@ -27,14 +25,3 @@ void drawGlyph(std::int16_t x, std::int16_t y, const GlyphBlock& block, std::uin
 void drawChar(std::int16_t x, std::int16_t y, char c, std::uint8_t colour);
 // One cell every 9 pixels; the column between two cells is left alone.
 void drawText(std::int16_t x, std::int16_t y, const char* text, std::uint8_t colour);
-
-// Counts a call; every 351st call draws the next cursor frame at (x, y).
-void cursorTick(std::int16_t x, std::int16_t y);
-
-// Lets the player type up to maxLen characters into buffer (room for
-// maxLen + 1 bytes) in cells of 9 pixels from x = 9 * column; Enter or Esc
-// finish. Returns buffer, zero-terminated.
-char* enterName(std::int16_t column, std::int16_t y, char* buffer, std::int16_t maxLen);
-
-// The cursor animation's state lives for the whole run; tests start it afresh.
-void resetCursorForTests();

@@ -85,7 +85,7 @@ void Picture::fadeStep(std::int16_t delayMs, std::int16_t first, std::int16_t la
         if (v[0] || v[1] || v[2]) setDacEntry(static_cast<std::uint8_t>(j), v[0], v[1], v[2]);
         if (delayMs > 0) platform::sleepMs(delayMs);
     }
-    // The written fades have no clock; a paced step per step keeps them visible.
+    // The fades have no clock of their own: each step is paced to stay visible.
     platform::pacedStep();
 }
 

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "core/arr.h"
+#include "formats/pictures.h"
 
 #include <cstdint>
 #include <istream>
-
-constexpr std::int32_t PALETTE_BYTES = 768;
-constexpr std::int32_t IMAGE_BYTES = 64000;
-constexpr std::int32_t PICTURE_BYTES = PALETTE_BYTES + IMAGE_BYTES;
-// Every byte of the pictures file is stored XOR-ed with this.
-constexpr std::uint8_t PICTURE_KEY = 0xA7;
 
 class Picture : public Arr {
 public:

@@ -2,10 +2,9 @@
 // the palette. Everything is drawn straight to the visible frame.
 #pragma once
 
-#include <cstdint>
+#include "formats/screen_size.h"
 
-constexpr std::int16_t SCREEN_W = 320;
-constexpr std::int16_t SCREEN_H = 200;
+#include <cstdint>
 
 void setGraphicsMode();
 void setTextMode();

@@ -2,6 +2,7 @@
 
 #include "formats/files.h"
 #include "formats/palette.h"
+#include "formats/screen_size.h"
 
 #include <png.h>
 
@@ -12,9 +13,6 @@
 namespace pngfile {
 
 namespace {
-
-constexpr int SCREEN_W = 320;
-constexpr int SCREEN_H = 200;
 
 struct Image {
     const std::uint8_t* pixels;

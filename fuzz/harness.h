@@ -3,7 +3,7 @@
 // pictures file.
 #pragma once
 
-#include "display/picture.h"
+#include "formats/pictures.h"
 #include "platform/headless/headless.h"
 
 #include <cstdint>
@@ -90,8 +90,8 @@ inline void writePicturesFile(const char* name, int count) {
     for (int k = 0; k < count; ++k) {
         for (int i = 0; i < PALETTE_BYTES; ++i)
             out.put(static_cast<char>(static_cast<std::uint8_t>((i * 5 + k) % 64) ^ PICTURE_KEY));
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) out.put(static_cast<char>(patternPixel(k, x, y) ^ PICTURE_KEY));
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) out.put(static_cast<char>(patternPixel(k, x, y) ^ PICTURE_KEY));
     }
 }
 

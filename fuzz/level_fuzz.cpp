@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game->runLevel();
     headless::setKeyHook(nullptr);
 
-    const std::int16_t r = game->levelResult();
-    FUZZ_CHECK(r == LEVEL_GAME_OVER || r == LEVEL_CLEARED || r == LEVEL_QUIT, "level ended with %d", r);
+    const LevelResult r = game->levelResult();
+    FUZZ_CHECK(r == LEVEL_GAME_OVER || r == LEVEL_CLEARED || r == LEVEL_QUIT, "level ended with %d", int(r));
     if (r == LEVEL_GAME_OVER) FUZZ_CHECK(game->lives < 1 && !game->player, "game over with %d lives", game->lives);
     if (r == LEVEL_CLEARED)
         FUZZ_CHECK(game->playfield.uncoveredCount * 10 > INTERIOR_CELLS * 7, "cleared with %d cells",
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkBoard(*game, r != LEVEL_CLEARED);
     if (std::getenv("TARVOLK_FUZZ_VERBOSE"))
         std::fprintf(stderr, "level %d: result %d after %llu ticks, %d cells uncovered, %d lives lost, score %d\n",
-                     level, r, static_cast<unsigned long long>(playStats.ticks), game->playfield.uncoveredCount,
+                     level, int(r), static_cast<unsigned long long>(playStats.ticks), game->playfield.uncoveredCount,
                      playStats.livesLost, game->score);
     return 0;
 }

@@ -21,16 +21,14 @@ void runGame(std::optional<std::uint32_t> seed) {
         switch (game.levelResult()) {
         case LEVEL_GAME_OVER:
             game.showGameOver();
-            game.showHighScores();
-            n = 1;
-            game.resetLives();
-            break;
+            [[fallthrough]];
         case LEVEL_QUIT:
             game.showHighScores();
             n = 1;
             game.resetLives();
             break;
-        default:  // LEVEL_CLEARED
+        case LEVEL_CLEARED:
+        case LEVEL_RUNNING:  // runLevel never returns with it
             n = static_cast<std::int16_t>(n + 1);
             if (n >= 10) {
                 game.showCongratulations();

@@ -1,5 +1,7 @@
 // The game object: the whole state of the game being played and the objects of
-// the current level, with the level start, the level loop and the screens.
+// the current level. Its operations live by concern: the object itself in
+// game.cpp, the level start and loop in level.cpp, the screens in screens.cpp
+// and highscore_screen.cpp.
 #pragma once
 
 #include "core/list.h"
@@ -13,10 +15,13 @@
 
 #include <cstdint>
 
-constexpr std::int16_t LEVEL_RUNNING = 0;
-constexpr std::int16_t LEVEL_GAME_OVER = 1;
-constexpr std::int16_t LEVEL_CLEARED = 2;
-constexpr std::int16_t LEVEL_QUIT = 3;
+// How the level ended; LEVEL_RUNNING while it is played.
+enum LevelResult : std::int16_t {
+    LEVEL_RUNNING = 0,
+    LEVEL_GAME_OVER = 1,
+    LEVEL_CLEARED = 2,
+    LEVEL_QUIT = 3,
+};
 
 constexpr std::int16_t START_LIVES = 5;
 constexpr double TARGET_SHARE = 0.7;
@@ -46,7 +51,7 @@ public:
 
     void startLevel(std::int16_t n);
     void runLevel();
-    std::int16_t levelResult() const { return result; }
+    LevelResult levelResult() const { return result; }
     void resetLives() { lives = START_LIVES; }
 
     void showIntro();
@@ -70,7 +75,7 @@ public:
     StatusLine status;
     std::int16_t level;
     std::int16_t lives;
-    std::int16_t result;
+    LevelResult result;
     std::int32_t score;
     double timer;
     HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
@@ -78,23 +83,25 @@ public:
 private:
     HighScoreFile scoreFile{HIGH_SCORE_FILE};
     void deleteBalls();
+
     // One tick of the level loop; false when the level has ended.
     bool tick(ListIterator<Mover*>& walk);
-    void loseLife();
+    // The tick's steps, in their order.
+    MoveResult movePlayerAndScore();
+    bool levelEndsAfterMove(MoveResult moved);
+    bool moveBalls(ListIterator<Mover*>& walk, MoveResult moved);
+    void advanceTimerAndDisplay();
+    void wrapTimer();
+    // False when it was the last life.
+    bool loseLife();
+    void endLevel(LevelResult how);
+    // The status line's clock: the timer, whole.
+    std::int32_t messageClock() const { return static_cast<std::int32_t>(timer); }
+
+    // Puts the score into the table when it qualifies, draws the table and
+    // lets the player name a new entry.
+    void enterHighScore();
 };
 
 // The score a move earns for uncovering d cells: it grows with the square.
 constexpr std::int32_t captureScore(std::int32_t d) { return (d * d / 9) / 60; }
-
-// The high-score table's rows and prompt lines; rows holding score in colour 1.
-void drawHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score);
-// The line shown when a result does not enter the table.
-void drawYourScore(std::int32_t score);
-
-// The message screens: black, one line of text near the middle.
-void showMessageScreen(const char* text, std::uint8_t colour);
-
-// How long a message screen stays up at least before the next palette change.
-constexpr int MESSAGE_HOLD_MS = 1500;
-// How long the fatal message waits for a key before the program ends.
-constexpr std::int16_t FATAL_HOLD_MS = 3000;

@@ -85,6 +85,23 @@ std::vector<HighScoreEntry> newEntries(const HighScoreEntry (&table)[HIGH_SCORE_
     return added;
 }
 
+// Puts the entries table gained since the file held seen into the table the
+// file holds now, and makes that the table.
+void addNewEntries(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const std::string& seen,
+                   const std::string& now) {
+    HighScoreEntry before[HIGH_SCORE_ENTRIES] = {};
+    fromBytes(reinterpret_cast<const unsigned char*>(seen.data()), seen.size(), before);
+    HighScoreEntry merged[HIGH_SCORE_ENTRIES] = {};
+    fromBytes(reinterpret_cast<const unsigned char*>(now.data()), now.size(), merged);
+    for (const HighScoreEntry& e : newEntries(table, before)) {
+        const int p = highScoreInsertionPoint(merged, e.score);
+        if (p < 0) continue;
+        insertHighScore(merged, p, e.score, e.level);
+        std::memcpy(merged[p].name, e.name, HIGH_SCORE_NAME_BYTES);
+    }
+    std::memcpy(table, merged, sizeof table);
+}
+
 }  // namespace
 
 TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path, std::string* why) {
@@ -142,20 +159,8 @@ bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
         return false;
     }
     const bool present = r == TableRead::Read;
-    if (present != seenPresent_ || now != seen_) {
-        // Another game saved since: keep its table and add ours to it.
-        HighScoreEntry before[HIGH_SCORE_ENTRIES] = {};
-        fromBytes(reinterpret_cast<const unsigned char*>(seen_.data()), seen_.size(), before);
-        HighScoreEntry merged[HIGH_SCORE_ENTRIES] = {};
-        fromBytes(reinterpret_cast<const unsigned char*>(now.data()), now.size(), merged);
-        for (const HighScoreEntry& e : newEntries(table, before)) {
-            const int p = highScoreInsertionPoint(merged, e.score);
-            if (p < 0) continue;
-            insertHighScore(merged, p, e.score, e.level);
-            std::memcpy(merged[p].name, e.name, HIGH_SCORE_NAME_BYTES);
-        }
-        std::memcpy(table, merged, sizeof table);
-    }
+    // Another game saved since: keep its table and add ours to it.
+    if (present != seenPresent_ || now != seen_) addNewEntries(table, seen_, now);
     if (!saveHighScoreTable(table, path_.c_str())) return false;
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     toBytes(table, bytes);

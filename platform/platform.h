@@ -10,13 +10,11 @@
 // when it returns 0, the program ends at once with status 0.
 #pragma once
 
+#include "formats/screen_size.h"
+
 #include <cstdint>
 
 namespace platform {
-
-constexpr int FRAME_W = 320;
-constexpr int FRAME_H = 200;
-constexpr int FRAME_BYTES = FRAME_W * FRAME_H;
 
 // --- Start-up ---------------------------------------------------------------
 

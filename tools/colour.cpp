@@ -366,11 +366,11 @@ void quantise(const std::vector<Rgb>& image, RawPicture& out) {
     std::vector<Rgb> work = image;
     constexpr double DAMP = 0.8;
     std::vector<std::int32_t> cache(64 * 64 * 64, -1);
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < SCREEN_H; ++y) {
         const bool rev = y & 1;
-        for (int n = 0; n < W; ++n) {
-            const int x = rev ? W - 1 - n : n;
-            Rgb c = work[static_cast<std::size_t>(y * W + x)];
+        for (int n = 0; n < SCREEN_W; ++n) {
+            const int x = rev ? SCREEN_W - 1 - n : n;
+            Rgb c = work[static_cast<std::size_t>(y * SCREEN_W + x)];
             c.r = std::clamp(c.r, 0.0, 63.0);
             c.g = std::clamp(c.g, 0.0, 63.0);
             c.b = std::clamp(c.b, 0.0, 63.0);
@@ -389,13 +389,13 @@ void quantise(const std::vector<Rgb>& image, RawPicture& out) {
                 cache[static_cast<std::size_t>(k)] = best;
             }
             const Rgb q = palette[static_cast<std::size_t>(best)];
-            out.pixels[static_cast<std::size_t>(y * W + x)] =
+            out.pixels[static_cast<std::size_t>(y * SCREEN_W + x)] =
                 static_cast<std::uint8_t>(FIRST_FREE + best);
             const Rgb err{(c.r - q.r) * DAMP, (c.g - q.g) * DAMP, (c.b - q.b) * DAMP};
             auto spread = [&](int dx, int dy, double f) {
                 const int xx = rev ? x - dx : x + dx, yy = y + dy;
-                if (xx < 0 || xx >= W || yy >= H) return;
-                Rgb& t = work[static_cast<std::size_t>(yy * W + xx)];
+                if (xx < 0 || xx >= SCREEN_W || yy >= SCREEN_H) return;
+                Rgb& t = work[static_cast<std::size_t>(yy * SCREEN_W + xx)];
                 t.r += err.r * f;
                 t.g += err.g * f;
                 t.b += err.b * f;

@@ -75,9 +75,9 @@ int cmdPack(const std::string& out, const std::vector<std::string>& images, bool
 // frame, black outside, a little trail and the player.
 void coverPicture(const pics::RawPicture& p, std::vector<std::uint8_t>& px) {
     px.assign(p.pixels.begin(), p.pixels.end());
-    for (int y = 0; y < pics::H; ++y)
-        for (int x = 0; x < pics::W; ++x) {
-            std::uint8_t& c = px[static_cast<std::size_t>(y * pics::W + x)];
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) {
+            std::uint8_t& c = px[static_cast<std::size_t>(y * SCREEN_W + x)];
             if (x < 5 || x > 314 || y < 11 || y > 196) c = 0;
             else if (x == 5 || x == 314 || y == 11 || y == 196) c = 3;
             else if (x >= 14 && x <= 305 && y >= 20 && y <= 187) c = 3;
@@ -85,10 +85,10 @@ void coverPicture(const pics::RawPicture& p, std::vector<std::uint8_t>& px) {
     // An uncovered block on the right so both sides show together.
     for (int y = 60; y < 140; ++y)
         for (int x = 200; x < 290; ++x)
-            px[static_cast<std::size_t>(y * pics::W + x)] = p.pixels[static_cast<std::size_t>(y * pics::W + x)];
+            px[static_cast<std::size_t>(y * SCREEN_W + x)] = p.pixels[static_cast<std::size_t>(y * SCREEN_W + x)];
     auto block = [&](int cx, int cy, std::uint8_t c) {
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) px[static_cast<std::size_t>((12 + 4 * cy + y) * pics::W + 6 + 4 * cx + x)] = c;
+            for (int x = 0; x < 4; ++x) px[static_cast<std::size_t>((12 + 4 * cy + y) * SCREEN_W + 6 + 4 * cx + x)] = c;
     };
     for (int i = 0; i < 14; ++i) block(10 + i, 20, 1);
     for (int i = 0; i < 8; ++i) block(24, 20 + i, 1);
@@ -113,13 +113,13 @@ int cmdUnpack(const std::string& file, const std::string& dir, bool cover) {
             char name[64];
             std::snprintf(name, sizeof name, "picture-%02llu.png", static_cast<unsigned long long>(i));
             const std::string path = (std::filesystem::path(dir) / name).string();
-            if (!pngfile::writeIndexed(path, p.pixels.data(), pics::W, pics::H, p.palette.data(), error))
+            if (!pngfile::writeIndexed(path, p.pixels.data(), SCREEN_W, SCREEN_H, p.palette.data(), error))
                 return false;
             if (!cover) return true;
             std::snprintf(name, sizeof name, "picture-%02llu-cover.png", static_cast<unsigned long long>(i));
             coverPicture(p, px);
-            return pngfile::writeIndexed((std::filesystem::path(dir) / name).string(), px.data(), pics::W,
-                                         pics::H, p.palette.data(), error);
+            return pngfile::writeIndexed((std::filesystem::path(dir) / name).string(), px.data(), SCREEN_W,
+                                         SCREEN_H, p.palette.data(), error);
         },
         error);
     return ok ? 0 : fail(error);

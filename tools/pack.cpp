@@ -128,11 +128,11 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // The screen shows 320x200 at 4:3, so a pixel is 1.2 times as tall as wide:
 // in square units the screen is 320x240.
 constexpr double PIXEL_ASPECT = 1.2;
-constexpr double SCREEN_UNITS_H = H * PIXEL_ASPECT;
+constexpr double SCREEN_UNITS_H = SCREEN_H * PIXEL_ASPECT;
 constexpr int FREE_COLOURS = 249;
 
 // How much an image is enlarged when it covers the screen; 1 keeps its size.
-double coverScale(int w, int h) { return std::max(W / double(w), SCREEN_UNITS_H / h); }
+double coverScale(int w, int h) { return std::max(SCREEN_W / double(w), SCREEN_UNITS_H / h); }
 
 // The source pixels, with their weights, that make up screen column or row i.
 // Shrinking averages the whole footprint; enlarging interpolates, or takes the
@@ -200,16 +200,16 @@ struct Fit {
 
 Fit fitTaps(const SDL_Surface* s, bool nearest) {
     const double scale = coverScale(s->w, s->h);
-    const double offX = (s->w * scale - W) / 2, offY = (s->h * scale - SCREEN_UNITS_H) / 2;
-    return {taps(W, s->w, 1.0, scale, offX, nearest), taps(H, s->h, PIXEL_ASPECT, scale, offY, nearest)};
+    const double offX = (s->w * scale - SCREEN_W) / 2, offY = (s->h * scale - SCREEN_UNITS_H) / 2;
+    return {taps(SCREEN_W, s->w, 1.0, scale, offX, nearest), taps(SCREEN_H, s->h, PIXEL_ASPECT, scale, offY, nearest)};
 }
 
 // Covers the screen, centred, in RGBA for the quantiser.
 std::vector<unsigned char> fitBlended(const Source& src) {
     const Fit fit = fitTaps(src.s, false);
-    std::vector<unsigned char> out(std::size_t(W) * H * 4);
-    for (int oy = 0; oy < H; ++oy)
-        for (int ox = 0; ox < W; ++ox) {
+    std::vector<unsigned char> out(std::size_t(SCREEN_W) * SCREEN_H * 4);
+    for (int oy = 0; oy < SCREEN_H; ++oy)
+        for (int ox = 0; ox < SCREEN_W; ++ox) {
             double acc[3] = {0, 0, 0}, total = 0;
             for (const Tap& ty : fit.rows[static_cast<std::size_t>(oy)])
                 for (const Tap& tx : fit.cols[static_cast<std::size_t>(ox)]) {
@@ -217,7 +217,7 @@ std::vector<unsigned char> fitBlended(const Source& src) {
                     for (int k = 0; k < 3; ++k) acc[k] += w * src.channel(tx.at, ty.at, k);
                     total += w;
                 }
-            unsigned char* o = &out[(std::size_t(oy) * W + std::size_t(ox)) * 4];
+            unsigned char* o = &out[(std::size_t(oy) * SCREEN_W + std::size_t(ox)) * 4];
             for (int k = 0; k < 3; ++k)
                 o[k] = static_cast<unsigned char>(std::clamp(std::lround(acc[k] / (total > 0 ? total : 1)), 0L, 255L));
             o[3] = 255;
@@ -229,10 +229,10 @@ std::vector<unsigned char> fitBlended(const Source& src) {
 // most of its footprint: only the image's own colours appear. Six-bit keys.
 std::vector<int> fitExact(const Source& src) {
     const Fit fit = fitTaps(src.s, true);
-    std::vector<int> out(std::size_t(W) * H);
+    std::vector<int> out(std::size_t(SCREEN_W) * SCREEN_H);
     std::vector<std::pair<int, double>> votes;
-    for (int oy = 0; oy < H; ++oy)
-        for (int ox = 0; ox < W; ++ox) {
+    for (int oy = 0; oy < SCREEN_H; ++oy)
+        for (int ox = 0; ox < SCREEN_W; ++ox) {
             votes.clear();
             for (const Tap& ty : fit.rows[static_cast<std::size_t>(oy)])
                 for (const Tap& tx : fit.cols[static_cast<std::size_t>(ox)]) {
@@ -244,7 +244,7 @@ std::vector<int> fitExact(const Source& src) {
             auto best = votes.begin();
             for (auto v = votes.begin(); v != votes.end(); ++v)
                 if (v->second > best->second) best = v;
-            out[std::size_t(oy) * W + std::size_t(ox)] = best->first;
+            out[std::size_t(oy) * SCREEN_W + std::size_t(ox)] = best->first;
         }
     return out;
 }
@@ -310,7 +310,7 @@ bool packImage(const std::string& path, RawPicture& out, std::string& error) {
     rgba.reset();
     {
         // Blending may still leave few enough colours.
-        std::vector<int> keys(std::size_t(W) * H);
+        std::vector<int> keys(std::size_t(SCREEN_W) * SCREEN_H);
         for (std::size_t i = 0; i < keys.size(); ++i)
             keys[i] = (Source::six(fitted[4 * i]) << 12) | (Source::six(fitted[4 * i + 1]) << 6) |
                       Source::six(fitted[4 * i + 2]);
@@ -325,7 +325,7 @@ bool packImage(const std::string& path, RawPicture& out, std::string& error) {
     liq_set_max_colors(attr, FREE_COLOURS);
     // The DAC keeps six bits: let the quantiser know.
     liq_set_min_posterization(attr, 2);
-    liq_image* img = liq_image_create_rgba(attr, fitted.data(), W, H, 0);
+    liq_image* img = liq_image_create_rgba(attr, fitted.data(), SCREEN_W, SCREEN_H, 0);
     liq_result* res = nullptr;
     if (!img || liq_image_quantize(img, attr, &res) != LIQ_OK) {
         if (img) liq_image_destroy(img);

@@ -1,7 +1,7 @@
 // Reading and writing pictures files for the picture tool.
 #pragma once
 
-#include "display/picture.h"
+#include "formats/pictures.h"
 
 #include <array>
 #include <cstdint>
@@ -10,9 +10,6 @@
 #include <vector>
 
 namespace pics {
-
-constexpr int W = 320;
-constexpr int H = 200;
 
 // The game numbers pictures with 16 bits: a file of more can hold no real set.
 constexpr std::uint64_t MAX_PICTURES = 32768;

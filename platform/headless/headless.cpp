@@ -25,9 +25,9 @@ struct Shot {
 };
 
 struct Machine {
-    std::uint8_t frame[platform::FRAME_BYTES]{};
+    std::uint8_t frame[SCREEN_BYTES]{};
     std::uint8_t palette[768]{};
-    std::uint8_t shownFrame[platform::FRAME_BYTES]{};
+    std::uint8_t shownFrame[SCREEN_BYTES]{};
     std::uint8_t shownPalette[768]{};
     std::uint64_t clock = 0;
     std::uint64_t lastPresent = 0;
@@ -190,7 +190,7 @@ bool graphicsOpen() { return m().open; }
 std::size_t keysWaiting() { return m().keys.size(); }
 
 bool writePng(const std::string& path, std::string& error) {
-    return pngfile::writeIndexed(path, m().frame, platform::FRAME_W, platform::FRAME_H, m().palette, error);
+    return pngfile::writeIndexed(path, m().frame, SCREEN_W, SCREEN_H, m().palette, error);
 }
 
 void scheduleShot(std::uint64_t ms, const std::string& path) {

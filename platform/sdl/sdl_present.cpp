@@ -12,13 +12,10 @@ namespace sdl {
 
 namespace {
 
-using platform::FRAME_BYTES;
-using platform::FRAME_H;
-using platform::FRAME_W;
 
 // Static storage: valid before any constructor runs, so code run during
 // static initialisation may cache the pointer.
-alignas(64) std::uint8_t gFrame[FRAME_BYTES];
+alignas(64) std::uint8_t gFrame[SCREEN_BYTES];
 
 bool isDirectFormat(const SDL_Surface* s) {
     return s->format->BytesPerPixel == 4 &&
@@ -51,9 +48,9 @@ bool drawRows(SDL_Surface* target, bool whole) {
         if (runFirst < runLast) s.rects.push_back({v.x, runFirst, v.w, runLast - runFirst});
         runFirst = runLast = -1;
     };
-    for (int sy = 0; sy < FRAME_H; ++sy) {
-        const std::uint8_t* src = gFrame + sy * FRAME_W;
-        if (!whole && std::memcmp(src, s.shown + sy * FRAME_W, FRAME_W) == 0) {
+    for (int sy = 0; sy < SCREEN_H; ++sy) {
+        const std::uint8_t* src = gFrame + sy * SCREEN_W;
+        if (!whole && std::memcmp(src, s.shown + sy * SCREEN_W, SCREEN_W) == 0) {
             closeRun();
             continue;
         }
@@ -100,10 +97,10 @@ void presentGpu() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < FRAME_H; ++y) {
+        for (int y = 0; y < SCREEN_H; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = gFrame + y * FRAME_W;
-            for (int x = 0; x < FRAME_W; ++x) row[x] = s.colours[src[x]];
+            const std::uint8_t* src = gFrame + y * SCREEN_W;
+            for (int x = 0; x < SCREEN_W; ++x) row[x] = s.colours[src[x]];
         }
         SDL_UnlockTexture(s.texture);
     }
@@ -121,7 +118,7 @@ void presentGpu() {
 
 bool changed() {
     State& s = st();
-    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, FRAME_BYTES) != 0;
+    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, SCREEN_BYTES) != 0;
 }
 
 }  // namespace
@@ -133,7 +130,7 @@ void present() {
         presentGpu();
     else
         presentCpu();
-    std::memcpy(s.shown, gFrame, FRAME_BYTES);
+    std::memcpy(s.shown, gFrame, SCREEN_BYTES);
     s.paletteChanged = false;
     s.wholeFrame = false;
     s.lastPresentUs = nowUs();

@@ -29,14 +29,14 @@ void Scaler::layout(int outW, int outH) {
     column_.resize(static_cast<std::size_t>(view_.w));
     for (int dx = 0; dx < view_.w; ++dx)
         column_[static_cast<std::size_t>(dx)] = static_cast<std::uint16_t>(
-            static_cast<std::int64_t>(dx) * platform::FRAME_W / view_.w);
+            static_cast<std::int64_t>(dx) * SCREEN_W / view_.w);
     // Target row dy shows source row dy * 200 / h, so source row sy starts at
     // the first dy with dy * 200 >= sy * h.
-    rowStart_.resize(platform::FRAME_H + 1);
-    for (int sy = 0; sy <= platform::FRAME_H; ++sy)
+    rowStart_.resize(SCREEN_H + 1);
+    for (int sy = 0; sy <= SCREEN_H; ++sy)
         rowStart_[static_cast<std::size_t>(sy)] =
-            view_.y + static_cast<int>((static_cast<std::int64_t>(sy) * view_.h + platform::FRAME_H - 1) /
-                                       platform::FRAME_H);
+            view_.y + static_cast<int>((static_cast<std::int64_t>(sy) * view_.h + SCREEN_H - 1) /
+                                       SCREEN_H);
 }
 
 void Scaler::drawRow(int sy, const std::uint8_t* src, const std::uint32_t* colours,

@@ -42,7 +42,7 @@ struct State {
     // Presentation (sdl_present.cpp).
     std::uint8_t palette[768]{};   // six-bit components, as kept
     std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
-    std::uint8_t shown[platform::FRAME_BYTES]{};
+    std::uint8_t shown[SCREEN_BYTES]{};
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
     std::int64_t lastPresentUs = 0;
@@ -72,7 +72,7 @@ struct State {
     State() {
         for (auto& c : colours) c = 0xFF000000u;
         keyOut.reserve(8);
-        rects.reserve(platform::FRAME_H);
+        rects.reserve(SCREEN_H);
     }
 };
 

@@ -1,8 +1,6 @@
 #include "display/hud.h"
 
-#include "display/font.h"
-#include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "expected_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -11,36 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace displaytest;
+
 namespace {
-
-// Stands for "not drawn on": the frame is filled with it before a test draws.
-constexpr std::uint8_t UNTOUCHED = 9;
-
-std::uint8_t pixel(int x, int y) { return headless::frame()[x + SCREEN_W * y]; }
-
-std::vector<std::uint8_t> frameCopy() {
-    return {headless::frame(), headless::frame() + platform::FRAME_BYTES};
-}
-
-// The frame the test expects, drawn by the test's own hand.
-struct Expected {
-    std::vector<std::uint8_t> pixels =
-        std::vector<std::uint8_t>(platform::FRAME_BYTES, UNTOUCHED);
-
-    void fill(int x, int y, int w, int h, std::uint8_t colour) {
-        for (int r = y; r < y + h; ++r)
-            for (int c = x; c < x + w; ++c) pixels[static_cast<std::size_t>(c + SCREEN_W * r)] = colour;
-    }
-    void text(int x, int y, const std::string& s, std::uint8_t colour) {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const GlyphBlock& b = glyphTable[static_cast<std::size_t>(s[i] - 0x20)];
-            for (int r = 0; r < 8; ++r)
-                for (int c = 0; c < 8; ++c)
-                    pixels[static_cast<std::size_t>(x + 9 * static_cast<int>(i) + c + SCREEN_W * (y + r))] =
-                        b[static_cast<std::size_t>(8 * r + c)] ? colour : 0;
-        }
-    }
-};
 
 // The colour of each row of a bar from one row above it to one below; -1 where
 // a row is not one colour across the bar's width.
@@ -76,7 +47,7 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        for (std::int16_t y = 0; y < SCREEN_H; ++y) hLine(0, y, SCREEN_W, UNTOUCHED);
+        fillFrame(UNTOUCHED);
     }
 };
 

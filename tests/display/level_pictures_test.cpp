@@ -1,6 +1,5 @@
 #include "display/level_pictures.h"
 
-#include "display/picture.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ TEST_F(LevelPicturesTest, LevelsPastTheEndUseTheLevelPicturesAgainInTurn) {
         std::int16_t picture;
     };
     const Case cases[] = {
-        // Twelve pictures: levels 1..9 as written, then 3, 4, ... again.
+        // Twelve pictures: levels 1..9 show pictures 3 to 11, then 3, 4, ... again.
         {1, 12, 3}, {9, 12, 11}, {10, 12, 3}, {11, 12, 4}, {18, 12, 11}, {19, 12, 3},
         // The default set of 27.
         {24, 27, 26}, {25, 27, 3}, {26, 27, 4},
@@ -30,7 +29,7 @@ TEST_F(LevelPicturesTest, LevelsPastTheEndUseTheLevelPicturesAgainInTurn) {
         {1, 4, 3}, {2, 4, 3}, {40, 4, 3},
         // Thirteen: level 10 still has its own.
         {10, 13, 12}, {11, 13, 3},
-        // No level picture at all: the written n + 2, past the end.
+        // No level picture at all: n + 2 all the same, past the end.
         {1, 3, 3}, {10, 3, 12}, {1, 0, 3},
     };
     for (const Case& c : cases)

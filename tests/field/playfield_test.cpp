@@ -135,32 +135,55 @@ TEST_F(PlayfieldTest, DrawSpriteDrawsEveryPixelColourZeroIncluded) {
 }
 
 TEST(RandomBelow, ScalesTheNextDrawAndStaysInRange) {
+    // n * r / 32768 worked out by hand for the first draw r of each seed.
+    struct Case {
+        std::uint32_t seed;
+        std::int16_t n;
+        std::int16_t want;
+    } cases[] = {
+        // r = 16838
+        {1, 1, 0}, {1, 2, 1}, {1, 46, 23}, {1, 77, 39}, {1, 3066, 1575}, {1, 32767, 16837},
+        // r = 19564
+        {7, 2, 1}, {7, 46, 27}, {7, 77, 45}, {7, 3066, 1830},
+        // r = 15929
+        {0xFFFFFFFFu, 2, 0}, {0xFFFFFFFFu, 77, 37}, {0xFFFFFFFFu, 32767, 15928},
+        // The smallest and the largest draw, 0 and 32767.
+        {0, 2, 0}, {0, 32767, 0}, {seedForFirstDraw(32767), 77, 76}, {seedForFirstDraw(32767), 1, 0},
+    };
+    for (const Case& c : cases) {
+        seedRandom(c.seed);
+        EXPECT_EQ(randomBelow(c.n), c.want) << "seed " << c.seed << ", n " << c.n;
+    }
     for (std::int16_t n : {1, 2, 46, 77, 3066, 32767}) {
         for (std::uint32_t seed = 0; seed < 200; ++seed) {
             seedRandom(seed);
-            const std::int32_t r = nextRandom();
-            seedRandom(seed);
             const std::int16_t got = randomBelow(n);
-            EXPECT_EQ(got, (n * r) / 32768);
             EXPECT_GE(got, 0);
             EXPECT_LT(got, n);
         }
     }
-    seedRandom(seedForFirstDraw(32767));
-    EXPECT_EQ(randomBelow(77), 76);
-    seedRandom(seedForFirstDraw(32767));
-    EXPECT_EQ(randomBelow(1), 0);
 }
 
 TEST(RandomDiagonalVelocity, DrawsXThenYAndNeverZero) {
+    // x from the first draw, y from the second: +1 for a draw of 16384 or more.
+    struct Case {
+        std::uint32_t seed;
+        Point v;
+    } cases[] = {
+        {0, {-1, 1}},   // draws 0, 21468
+        {1, {1, -1}},   // 16838, 5758
+        {17, {1, 1}},   // 24107, 16552
+        {18, {-1, -1}}, // 8177, 842
+    };
+    for (const Case& c : cases) {
+        seedRandom(c.seed);
+        EXPECT_EQ(randomDiagonalVelocity(), c.v) << "seed " << c.seed;
+    }
     std::set<std::pair<int, int>> seen;
     for (std::uint32_t seed = 0; seed < 100; ++seed) {
         seedRandom(seed);
-        const int vx = (2 * nextRandom()) / 32768 ? 1 : -1;
-        const int vy = (2 * nextRandom()) / 32768 ? 1 : -1;
-        seedRandom(seed);
         const Point v = randomDiagonalVelocity();
-        EXPECT_EQ(v, Point(vx, vy));
+        EXPECT_TRUE((v.x == 1 || v.x == -1) && (v.y == 1 || v.y == -1)) << v.x << "," << v.y;
         seen.insert({v.x, v.y});
     }
     EXPECT_EQ(seen.size(), 4u);
@@ -174,26 +197,45 @@ TEST_F(PlayfieldTest, RandomCellsDrawRowThenColumnUntilTheCellQualifies) {
     field.at(0, 10) |= CELL_LAND_BALL;
     field.at(40, 21) |= CELL_SEA_BALL | CELL_TRAIL;
 
-    auto reference = [&](std::uint32_t seed, Cell mask, Cell want) {
-        seedRandom(seed);
-        for (;;) {
-            const int y = (GRID_ROWS * nextRandom()) / 32768;
-            const int x = (GRID_COLS * nextRandom()) / 32768;
-            if ((field.get(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) & mask) == want) return Point(x, y);
-        }
+    // Worked out by hand: the cell each seed gives, and the draw that comes
+    // next, which tells how many draws the search took.
+    struct Case {
+        std::uint32_t seed;
+        Point land;
+        int afterLand;
+        Point sea;
+        int afterSea;
+    } cases[] = {
+        // Land after seven interior cells; the first draw, (13, 23), is sea.
+        {1, {41, 45}, 25089, {13, 23}, 10113},
+        // The first draw is the player's border cell (30, 0): taken by neither.
+        {109, {67, 44}, 24028, {28, 33}, 24918},
+        // The first draw is the land ball's cell (0, 10): land takes it.
+        {1207, {0, 10}, 30680, {13, 43}, 790},
+        // The first draw is the sea ball's trail cell (40, 21): sea takes it.
+        {1548, {0, 27}, 507, {40, 21}, 8021},
+        // The first draw is the player's interior cell (40, 20): sea draws again.
+        {6308, {20, 1}, 6336, {66, 23}, 8130},
     };
+    for (const Case& c : cases) {
+        seedRandom(c.seed);
+        EXPECT_EQ(field.randomLandCell(), c.land) << "seed " << c.seed;
+        EXPECT_EQ(nextRandom(), c.afterLand) << "seed " << c.seed;
+        seedRandom(c.seed);
+        EXPECT_EQ(field.randomSeaCell(), c.sea) << "seed " << c.seed;
+        EXPECT_EQ(nextRandom(), c.afterSea) << "seed " << c.seed;
+    }
+
     std::set<std::pair<int, int>> land;
     for (std::uint32_t seed = 0; seed < 3000; ++seed) {
-        const Point l = reference(seed, CELL_COVERED | CELL_PLAYER, 0);
         seedRandom(seed);
-        ASSERT_EQ(field.randomLandCell(), l);
+        const Point l = field.randomLandCell();
         EXPECT_FALSE(isInteriorCell(l.x, l.y));
         EXPECT_FALSE(l == Point(30, 0));
         land.insert({l.x, l.y});
 
-        const Point s = reference(seed, CELL_COVERED | CELL_PLAYER, CELL_COVERED);
         seedRandom(seed);
-        ASSERT_EQ(field.randomSeaCell(), s);
+        const Point s = field.randomSeaCell();
         EXPECT_TRUE(isInteriorCell(s.x, s.y));
         EXPECT_FALSE(s == Point(40, 20));
     }

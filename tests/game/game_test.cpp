@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/screens.h"
 
 #include "core/keyboard.h"
 #include "core/random.h"

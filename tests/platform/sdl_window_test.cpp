@@ -14,9 +14,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using platform::FRAME_BYTES;
-using platform::FRAME_H;
-using platform::FRAME_W;
 using sdl::Viewport;
 using sdl::testing::presentCount;
 
@@ -32,7 +29,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdl::testing::resetInput();
         sdl::testing::setFreezeHook(nullptr);
-        std::memset(platform::frame(), 0, FRAME_BYTES);
+        std::memset(platform::frame(), 0, SCREEN_BYTES);
         platform::sleepMs(40);  // whatever was pending is shown
     }
     void TearDown() override { sdl::testing::setFreezeHook(nullptr); }
@@ -49,7 +46,7 @@ void setTestPalette() {
 // A frame in which neighbouring pixels and rows differ; seed varies it.
 void drawTestFrame(int seed) {
     std::uint8_t* f = platform::frame();
-    for (int i = 0; i < FRAME_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / FRAME_W * 13 + seed) & 255);
+    for (int i = 0; i < SCREEN_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / SCREEN_W * 13 + seed) & 255);
 }
 
 // Window pixels that are not what they should be: black outside the 4:3
@@ -68,7 +65,7 @@ int wrongPixels(SDL_Window* win) {
             SDL_GetRGB(row[x], s->format, &r, &g, &b);
             int er = 0, eg = 0, eb = 0;
             if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
-                const int idx = f[(y - v.y) * FRAME_H / v.h * FRAME_W + (x - v.x) * FRAME_W / v.w];
+                const int idx = f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w];
                 er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
             }
             if (r != er || g != eg || b != eb) ++wrong;
@@ -89,7 +86,7 @@ TEST_F(SdlWindow, OpensTitledAndScaledOnTheCpuWithoutADisplay) {
     ASSERT_EQ(frameAtStart, platform::frame());
     setTestPalette();
     drawTestFrame(0);
-    frameAtStart[FRAME_W + 1] = 200;
+    frameAtStart[SCREEN_W + 1] = 200;
     platform::sleepMs(40);
     EXPECT_EQ(wrongPixels(win), 0);
 }
@@ -147,7 +144,7 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     platform::keyWaiting();  // takes the resize
     sdl::testing::presentNow();
     // A change of one row afterwards is sent as well.
-    std::memset(platform::frame() + 77 * FRAME_W, 255, FRAME_W);
+    std::memset(platform::frame() + 77 * SCREEN_W, 255, SCREEN_W);
     sdl::testing::presentNow();
 
     SDL_Surface* s = SDL_GetWindowSurface(win);

@@ -2,7 +2,7 @@
 // pictures files made to order.
 #pragma once
 
-#include "display/picture.h"
+#include "formats/pictures.h"
 
 #include <cstdint>
 #include <filesystem>

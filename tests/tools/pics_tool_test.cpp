@@ -1,5 +1,5 @@
 // tarvolk-pics run as a player would run it.
-#include "display/picture.h"
+#include "formats/pictures.h"
 #include "field/sprites.h"
 #include "fixtures.h"
 #include "platform/headless/headless.h"

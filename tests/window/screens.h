@@ -3,8 +3,9 @@
 #pragma once
 
 #include "display/font.h"
-#include "display/picture.h"
+#include "formats/pictures.h"
 #include "game/game.h"
+#include "game/screens.h"
 #include "formats/palette.h"
 #include "platform/headless/headless.h"
 #include "xsession.h"
@@ -21,14 +22,14 @@ namespace screens {
 using xsession::Image;
 
 struct Frame {
-    std::array<std::uint8_t, 64000> pixels{};
-    std::array<std::uint8_t, 768> palette{};  // six bits each
+    std::array<std::uint8_t, IMAGE_BYTES> pixels{};
+    std::array<std::uint8_t, PALETTE_BYTES> palette{};  // six bits each
     std::uint32_t rgb(std::uint8_t index) const {
         using palette::dacTo8;
         return (std::uint32_t{dacTo8(palette[3 * index])} << 16) |
                (std::uint32_t{dacTo8(palette[3 * index + 1])} << 8) | dacTo8(palette[3 * index + 2]);
     }
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * 320 + x]; }
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * SCREEN_W + x]; }
 };
 
 // Picture k of a pictures file, unscrambled: the frame it fills when drawn.
@@ -36,18 +37,18 @@ inline Frame picture(const std::string& fileBytes, int k) {
     Frame f;
     const std::size_t base = static_cast<std::size_t>(k) * PICTURE_BYTES;
     if (fileBytes.size() < base + PICTURE_BYTES) return f;
-    for (std::size_t i = 0; i < 768; ++i)
+    for (std::size_t i = 0; i < PALETTE_BYTES; ++i)
         f.palette[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + i]) ^ PICTURE_KEY);
-    for (std::size_t i = 0; i < 64000; ++i)
-        f.pixels[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + 768 + i]) ^ PICTURE_KEY);
+    for (std::size_t i = 0; i < IMAGE_BYTES; ++i)
+        f.pixels[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + PALETTE_BYTES + i]) ^ PICTURE_KEY);
     return f;
 }
 
 // The frame and palette the game leaves on the virtual machine after draw().
 inline Frame fromHeadless() {
     Frame f;
-    std::memcpy(f.pixels.data(), headless::frame(), 64000);
-    std::memcpy(f.palette.data(), headless::palette(), 768);
+    std::memcpy(f.pixels.data(), headless::frame(), IMAGE_BYTES);
+    std::memcpy(f.palette.data(), headless::palette(), PALETTE_BYTES);
     return f;
 }
 
@@ -67,7 +68,7 @@ struct Row {
 // The high-score screen for a table that the player's score does not enter.
 inline Frame highScores(const Frame& background, const std::array<Row, 10>& table, std::int32_t score) {
     headless::reset();
-    std::memcpy(platform::frame(), background.pixels.data(), 64000);
+    std::memcpy(platform::frame(), background.pixels.data(), IMAGE_BYTES);
     HighScoreEntry entries[HIGH_SCORE_ENTRIES]{};
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         entries[i].score = table[i].score;
@@ -77,15 +78,15 @@ inline Frame highScores(const Frame& background, const std::array<Row, 10>& tabl
     drawHighScoreTable(entries, score);
     drawYourScore(score);
     Frame f;
-    std::memcpy(f.pixels.data(), headless::frame(), 64000);
+    std::memcpy(f.pixels.data(), headless::frame(), IMAGE_BYTES);
     f.palette = background.palette;
     return f;
 }
 
 // The frame row and column each window pixel shows: nearest neighbour over
 // the whole of a 4:3 window.
-inline int frameX(int wx, int w) { return static_cast<int>(static_cast<long>(wx) * 320 / w); }
-inline int frameY(int wy, int h) { return static_cast<int>(static_cast<long>(wy) * 200 / h); }
+inline int frameX(int wx, int w) { return static_cast<int>(static_cast<long>(wx) * SCREEN_W / w); }
+inline int frameY(int wy, int h) { return static_cast<int>(static_cast<long>(wy) * SCREEN_H / h); }
 
 inline Image scaled(const Frame& f, int w, int h) {
     Image img;
