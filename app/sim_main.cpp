@@ -1,6 +1,7 @@
 // tarvolk-sim: the whole game on the headless backend, driven by a key script
 // or by the automatic player.
 #include "app/keyscript.h"
+#include "app/replay_options.h"
 #include "autoplay/driver.h"
 #include "game/entry.h"
 #include "formats/files.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr int EXIT_USAGE = 64;
 
 const char* const USAGE = "usage: tarvolk-sim [--dir DIR] [--seed N] [--keys FILE] [--shot MS:FILE]...\n"
-                          "                   [--limit MS] [--bot] [--report FILE]\n";
+                          "                   [--limit MS] [--bot] [--report FILE]\n"
+                          "                   [--record FILE | --replay FILE]\n";
 
 // Where the simulator was started: file names given on the command line are
 // taken from there, whatever folder the game runs in.
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         std::string path;
     };
     std::vector<ShotArg> shots;
+    ReplayOptions replays;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
             bot = true;
         } else if (a == "--report") {
             reportFile = fromStart(value());
+        } else if (a == "--record") {
+            replays.record = fromStart(value());
+        } else if (a == "--replay") {
+            replays.replay = fromStart(value());
         } else if (!platform::startupOption(argv[i])) {
             usage(("unknown option " + a).c_str());
         }
@@ -137,6 +144,9 @@ int main(int argc, char** argv) {
 
     // One of them steers: a script would fight the bot for the latched key.
     if (bot && !keysFile.empty()) usage("--bot and --keys cannot be used together");
+    // A replay brings its own keys and seed.
+    if (!replays.replay.empty() && (bot || !keysFile.empty() || seed))
+        usage("--replay cannot be used with --keys, --bot or --seed");
 
     if (!keysFile.empty()) {
         files::InputFile in(keysFile);
@@ -174,5 +184,5 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tarvolk-sim: report not written: %s\n", error.c_str());
         });
     }
-    runGame(seed);
+    runGame(startReplay("tarvolk-sim", replays, seed));
 }

@@ -1,6 +1,7 @@
 // Break requests, as DOS took them: raised at any time, acted on at the next
 // [break point] call.
 #include "platform/common.h"
+#include "platform/replay.h"
 
 namespace platform::detail {
 
@@ -18,7 +19,8 @@ void requestBreak() {
 bool breakInstalled() { return installedHandler != nullptr; }
 
 void serviceBreak() {
-    if (!breakRequested || !installedHandler) return;
+    // A replay being played breaks where the recorded run did.
+    if (!installedHandler || !replay::breakHere(breakRequested != 0)) return;
     breakRequested = 0;
     // The handler itself calls platform functions (tone, sleep); the flag is
     // already down, so it cannot come back here.

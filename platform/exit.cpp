@@ -1,5 +1,6 @@
 // The two ways out, the same for every backend.
 #include "platform/common.h"
+#include "platform/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ void setExitHook(std::function<void(int)> hook) { exitHook() = std::move(hook); 
 namespace platform {
 
 void exitNormal(int status) {
+    replay::sync();
     detail::runExitHook(status);
     std::exit(status);
 }
@@ -36,6 +38,7 @@ void exitImmediate(int status) {
     // The game writes its last words just before; nothing flushes them after.
     std::fflush(stdout);
     std::fflush(stderr);
+    replay::sync();
     detail::runExitHook(status);
     std::_Exit(status);
 }

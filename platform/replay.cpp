@@ -1,12 +1,10 @@
 #include "platform/replay.h"
 
 #include "formats/files.h"
-#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace replay {
@@ -15,7 +13,6 @@ namespace {
 
 constexpr char MAGIC[8] = {'T', 'V', 'K', 'R', 'P', 'L', 'Y', '\x1A'};
 constexpr std::size_t MAX_PERIOD = 8;
-constexpr std::uint64_t MAX_FILE = 256ull << 20;
 
 enum Tag : std::uint8_t {
     KEY_NONE = 0x01,
@@ -75,7 +72,9 @@ std::int64_t getVarint(const std::string& s, std::size_t at) {
     return static_cast<std::int64_t>((v >> 1) ^ (~(v & 1) + 1));
 }
 
-const char* nameOf(Kind k) {
+}  // namespace
+
+const char* describe(Kind k) {
     switch (k) {
     case Kind::KeyTest: return "a key test";
     case Kind::KeyTaken: return "a key taken";
@@ -87,7 +86,6 @@ const char* nameOf(Kind k) {
     return "?";
 }
 
-}  // namespace
 
 std::uint64_t fileChecksum(const std::string& path) {
     files::Opened f = files::openForReading(path);
@@ -119,7 +117,10 @@ std::string Encoder::tokenOf(const Event& e) {
         t += static_cast<char>(CALENDAR);
         putVarint(t, e.value);
         break;
-    case Kind::Break: t += static_cast<char>(BREAK); break;
+    case Kind::Break:
+        t += static_cast<char>(BREAK);
+        putVarint(t, e.value);
+        break;
     case Kind::Wait: t += static_cast<char>(e.value ? WAIT_KEY : WAIT_NONE); break;
     }
     return t;
@@ -218,12 +219,12 @@ bool Decoder::readToken(std::string& error) {
     switch (tag) {
     case KEY_NONE:
     case KEY_WAITING:
-    case BREAK:
     case WAIT_NONE:
     case WAIT_KEY: length = 1; break;
     case KEY_TAKEN: length = 3; break;
     case CLOCK:
-    case CALENDAR: {
+    case CALENDAR:
+    case BREAK: {
         const std::size_t v = varintLength(bytes_, at_ + 1);
         if (v == 0) return false;  // cut short at the end
         length = 1 + v;
@@ -281,7 +282,7 @@ std::optional<Event> Decoder::next(std::string& error) {
     case KEY_TAKEN: return Event{Kind::KeyTaken, static_cast<std::int64_t>(getLe(token, 1, 2))};
     case CLOCK: lastClock_ += getVarint(token, 1); return Event{Kind::Clock, lastClock_};
     case CALENDAR: return Event{Kind::Calendar, getVarint(token, 1)};
-    case BREAK: return Event{Kind::Break, 0};
+    case BREAK: return Event{Kind::Break, getVarint(token, 1)};
     case WAIT_NONE: return Event{Kind::Wait, 0};
     default: return Event{Kind::Wait, 1};
     }
@@ -297,78 +298,6 @@ std::optional<Event> Decoder::peek(std::string& error) {
     return peeked_;
 }
 
-// --- The running program's replay ---------------------------------------------
-
-namespace {
-
-struct State {
-    Mode mode = Mode::Off;
-    // Recording
-    int fd = -1;
-    std::size_t headerBytes = 0;
-    std::uint64_t flushed = 0;  // stream bytes already in the file
-    std::string pending;
-    Encoder encoder;
-    std::uint32_t countInFile = 0;
-    std::int64_t countAt = -1;
-    // Playing
-    Decoder decoder;
-};
-
-State& st() {
-    static State* s = new State;  // never destroyed: used during exit
-    return *s;
-}
-
-[[noreturn]] void stop(const std::string& why, int status) {
-    std::fprintf(stderr, "tarvolk: replay: %s\n", why.c_str());
-    platform::exitImmediate(status);
-}
-
-constexpr int MISMATCH = 65;
-
-Event expect(Kind kind) {
-    std::string error;
-    const std::optional<Event> e = st().decoder.next(error);
-    if (!error.empty()) stop(error, MISMATCH);
-    if (!e) stop("the recording ends here", 0);
-    if (e->kind != kind)
-        stop(std::string("the game no longer matches the recording: it asks for ") + nameOf(kind) +
-                 " where the recording has " + nameOf(e->kind),
-             MISMATCH);
-    return *e;
-}
-
-void record(const Event& e) { st().encoder.add(e, st().pending); }
-
-void writeAt(std::int64_t streamOffset, std::uint32_t count) {
-    State& s = st();
-    char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    if (static_cast<std::uint64_t>(streamOffset) >= s.flushed) {
-        s.pending.replace(static_cast<std::size_t>(streamOffset) - s.flushed, 4, bytes, 4);
-        return;
-    }
-    const auto at = static_cast<off_t>(s.headerBytes) + static_cast<off_t>(streamOffset);
-    while (::pwrite(s.fd, bytes, 4, at) < 0 && errno == EINTR) {
-    }
-}
-
-bool writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-}  // namespace
-
-Mode mode() { return st().mode; }
-
 std::string headerBytes(const Header& header) {
     std::string h(MAGIC, sizeof MAGIC);
     putLe(h, FORMAT_VERSION, 2);
@@ -380,136 +309,6 @@ std::string headerBytes(const Header& header) {
     putLe(h, header.seed.value_or(0), 4);
     putLe(h, static_cast<std::uint32_t>(fnv(h.data(), h.size())), 4);
     return h;
-}
-
-bool startRecording(const std::string& path, const Header& header, std::string& error) {
-    State& s = st();
-    const std::string h = headerBytes(header);
-    s.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (s.fd < 0 || !writeAll(s.fd, h.data(), h.size())) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        if (s.fd >= 0) ::close(s.fd);
-        s.fd = -1;
-        return false;
-    }
-    s.headerBytes = h.size();
-    s.mode = Mode::Recording;
-    return true;
-}
-
-bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const std::string& gameVersion,
-                  Header& header, std::string& error) {
-    files::Opened f = files::openForReading(path);
-    if (!f) {
-        error = "cannot read " + path + ": " + f.error;
-        return false;
-    }
-    if (f.size > MAX_FILE) {
-        ::close(f.fd);
-        error = path + ": too large for a replay";
-        return false;
-    }
-    std::string bytes(f.size, '\0');
-    const long n = files::readUpTo(f.fd, bytes.data(), bytes.size());
-    ::close(f.fd);
-    if (n < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(n));
-    State& s = st();
-    if (!s.decoder.open(bytes, header, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    if (header.gameVersion != gameVersion) {
-        error = path + ": recorded by Tarvolk " + header.gameVersion + "; this is " + gameVersion;
-        return false;
-    }
-    if (header.picturesChecksum != picturesChecksum) {
-        error = path + ": recorded with another pictures file than this folder's tarvolk.pic";
-        return false;
-    }
-    s.mode = Mode::Playing;
-    return true;
-}
-
-bool keyTest(bool live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::KeyTest, live}); return live;
-    case Mode::Playing: return expect(Kind::KeyTest).value != 0;
-    case Mode::Off: break;
-    }
-    return live;
-}
-
-std::uint16_t keyTaken(std::uint16_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::KeyTaken, live}); return live;
-    case Mode::Playing: return static_cast<std::uint16_t>(expect(Kind::KeyTaken).value);
-    case Mode::Off: break;
-    }
-    return live;
-}
-
-std::uint64_t clock(std::uint64_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Clock, static_cast<std::int64_t>(live)}); return live;
-    case Mode::Playing: return static_cast<std::uint64_t>(expect(Kind::Clock).value);
-    case Mode::Off: break;
-    }
-    return live;
-}
-
-std::int64_t calendar(std::int64_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Calendar, live}); return live;
-    case Mode::Playing: return expect(Kind::Calendar).value;
-    case Mode::Off: break;
-    }
-    return live;
-}
-
-bool wait(bool live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Wait, live}); return live;
-    case Mode::Playing: return expect(Kind::Wait).value != 0;
-    case Mode::Off: break;
-    }
-    return live;
-}
-
-bool breakHere(bool live) {
-    State& s = st();
-    if (s.mode == Mode::Recording && live) {
-        record({Kind::Break, 0});
-        sync();
-    } else if (s.mode == Mode::Playing) {
-        std::string error;
-        const std::optional<Event> e = s.decoder.peek(error);
-        if (e && e->kind == Kind::Break) {
-            s.decoder.next(error);
-            return true;
-        }
-    }
-    return live;
-}
-
-void sync() {
-    State& s = st();
-    if (s.mode != Mode::Recording) return;
-    for (const Encoder::Count& c : s.encoder.takeClosedRuns()) writeAt(c.offset, c.count);
-    const std::int64_t at = s.encoder.runCountOffset();
-    if (at >= 0 && (at != s.countAt || s.encoder.runCount() != s.countInFile)) {
-        writeAt(at, s.encoder.runCount());
-        s.countAt = at;
-        s.countInFile = s.encoder.runCount();
-    }
-    if (!s.pending.empty()) {
-        writeAll(s.fd, s.pending.data(), s.pending.size());
-        s.flushed += s.pending.size();
-        s.pending.clear();
-    }
 }
 
 }  // namespace replay

@@ -31,9 +31,14 @@ struct Header {
 
 enum class Kind : std::uint8_t { KeyTest = 1, KeyTaken, Clock, Calendar, Break, Wait };
 
+// "a key test", "a clock reading"... for messages.
+const char* describe(Kind k);
+
 struct Event {
     Kind kind;
-    std::int64_t value;  // bool, key word, clock or calendar reading; 0 for a break
+    // bool, key word, clock or calendar reading; for a break, the calls that
+    // could act on one since the last answer
+    std::int64_t value;
     bool operator==(const Event&) const = default;
 };
 
@@ -120,9 +125,15 @@ std::uint16_t keyTaken(std::uint16_t live);
 std::uint64_t clock(std::uint64_t live);
 std::int64_t calendar(std::int64_t live);
 bool wait(bool live);
+// Called at the start of every call that can act on a break, once a call.
+void breakPointCall();
 // Called where a break is acted on. Recording: a pending live break is kept.
 // Playing: true when the recorded run was broken here.
 bool breakHere(bool live);
+
+// Playing back in a window: waits are shortened by this factor (1: real time).
+void setSpeed(int factor);
+int speed();
 
 // Writes what is pending; called whenever the game waits.
 void sync();

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/common.h"
+#include "platform/replay.h"
 
 #include "formats/png.h"
 
@@ -114,6 +115,7 @@ bool sleepThroughPause() {
 // What every platform call does first: deliver due keys, take due shots,
 // honour the limit, act on a break.
 void enter() {
+    replay::breakPointCall();
     Machine& s = m();
     takeDueShots(s.clock);
     checkLimit();
@@ -237,15 +239,16 @@ bool keyWaiting() {
     Machine& s = m();
     if (s.keyHook) s.keyHook();
     present();
-    return !s.keys.empty();
+    return replay::keyTest(!s.keys.empty());
 }
 
 KeyWord takeKey() {
     enter();
-    return m().keys.pop();
+    return replay::keyTaken(m().keys.pop());
 }
 
 void sleepMs(int ms) {
+    replay::sync();
     enter();
     const Shown shown = present();
     if (ms > 0) {
@@ -254,11 +257,12 @@ void sleepMs(int ms) {
     }
 }
 
-std::uint64_t monotonicMs() { return m().clock; }
+std::uint64_t monotonicMs() { return replay::clock(m().clock); }
 
-std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
 
 void pacedStep() {
+    replay::sync();
     enter();
     ++m().pacedCount;
     const Shown shown = present();

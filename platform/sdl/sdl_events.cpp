@@ -1,6 +1,7 @@
 // The window's events: keys into the BIOS buffer (or acted on: Pause, full
 // screen, screenshot), focus, exposure, closing.
 #include "platform/sdl/sdl_state.h"
+#include "platform/replay.h"
 
 #include "formats/png.h"
 
@@ -116,6 +117,7 @@ void pump() {
 }
 
 void enter() {
+    replay::breakPointCall();
     serviceBreak();
     pump();
     freezeWhilePaused();
@@ -129,12 +131,14 @@ namespace platform {
 bool keyWaiting() {
     sdl::enter();
     sdl::presentWhenDue();
-    return !sdl::st().keys.empty();
+    // A replay answers for the player, whose keys go nowhere meanwhile.
+    if (replay::mode() == replay::Mode::Playing) sdl::st().keys.clear();
+    return replay::keyTest(!sdl::st().keys.empty());
 }
 
 KeyWord takeKey() {
     sdl::enter();
-    return sdl::st().keys.pop();
+    return replay::keyTaken(sdl::st().keys.pop());
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Time: sleeps that present when due on the way, and the clocks.
 #include "platform/sdl/sdl_state.h"
+#include "platform/replay.h"
 
 #include <algorithm>
 #include <ctime>
@@ -42,20 +43,22 @@ void timedWait(int ms) {
 namespace platform {
 
 void sleepMs(int ms) {
+    replay::sync();
     sdl::enter();
-    sdl::timedWait(ms);
+    sdl::timedWait(ms / replay::speed());
 }
 
 std::uint64_t monotonicMs() {
     static const std::int64_t start = sdl::nowUs();
-    return static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000);
+    return replay::clock(static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000));
 }
 
-std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
 
 void pacedStep() {
+    replay::sync();
     sdl::enter();
-    sdl::timedWait(sdl::PACED_STEP_MS);
+    sdl::timedWait(sdl::PACED_STEP_MS / replay::speed());
 }
 
 }  // namespace platform

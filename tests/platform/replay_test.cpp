@@ -55,7 +55,7 @@ std::vector<Event> aGame(int ticks) {
             ev.push_back({Kind::Clock, clock - 10});  // a clock may be read back in time too
         }
     }
-    ev.push_back({Kind::Break, 0});
+    ev.push_back({Kind::Break, 2});
     return ev;
 }
 

@@ -1,0 +1,18 @@
+// --record and --replay, the same for the window and the simulator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct ReplayOptions {
+    std::string record;  // file to record into, or empty
+    std::string replay;  // file to play back, or empty
+};
+
+// Starts what the options ask for, in the folder the game runs in (its
+// pictures file is part of what a replay must match). seed is the seed given
+// on the command line, if any; the result is the seed the game is to use.
+// On failure: a message and status 64 (bad use) or 65 (a replay refused).
+std::optional<std::uint32_t> startReplay(const char* program, const ReplayOptions& options,
+                                         std::optional<std::uint32_t> seed);
