@@ -78,9 +78,11 @@ protected:
     }
 
     // Starts the game and waits for its window; checks the window's size.
-    void start() {
+    void start(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv{TARVOLK_GAME};
+        argv.insert(argv.end(), args.begin(), args.end());
         game_ = std::make_unique<xsession::Child>(
-            std::vector<std::string>{TARVOLK_GAME}, dir_,
+            argv, dir_,
             std::map<std::string, std::string>{{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}},
             logs_ / "stdout", logs_ / "stderr");
         auto w = x_->findWindow("Tarvolk", xsession::patience());
@@ -187,6 +189,50 @@ TEST_F(WindowGame, EscEscWithoutATableWritesABlankOne) {
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "Bye. Come again...\n");
     EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), std::string(160, '\0'));
+}
+
+// Replays cross between the window and the simulator: the same game either
+// way, ending with the same status and the same table.
+TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
+    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    ASSERT_NO_FATAL_FAILURE(start({"--record", (dir_ / "window.tvr").string()}));
+    leaveIntro();
+    expectPlayfield("playfield-recorded");
+    press("Escape");
+    expectScreen(screens::highScores(screens::picture(pics_, 2), SEEDED, 0), "highscores-recorded");
+    pressLast("Escape");
+    auto status = game_->waitFor(xsession::patience());
+    ASSERT_TRUE(status);
+    const std::string windowTable = xsession::readFile(dir_ / "tarvolk.dat");
+
+    // The window's run in the simulator.
+    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    const std::string sim = std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM +
+                            " --replay window.tvr >sim.out 2>sim.err";
+    const int rc = std::system(sim.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), *status) << xsession::readFile(dir_ / "sim.err");
+    EXPECT_EQ(xsession::readFile(dir_ / "sim.out"), "Bye. Come again...\n");
+    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), windowTable);
+
+    // A simulated run with a named score, shown in the window.
+    fs::remove(dir_ / "tarvolk.dat");
+    xsession::writeFile(dir_ / "keys.txt",
+                        "1000 Space\n4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
+                        "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n");
+    const std::string record = std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM +
+                               " --seed 9 --keys keys.txt --record sim.tvr >sim.out 2>sim.err";
+    const int recorded = std::system(record.c_str());
+    ASSERT_TRUE(WIFEXITED(recorded));
+    const std::string simTable = xsession::readFile(dir_ / "tarvolk.dat");
+    ASSERT_EQ(simTable.substr(6, 4), std::string("tom\0", 4)) << "the scripted game entered no score";
+    fs::remove(dir_ / "tarvolk.dat");
+    game_.reset();
+    ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "4"}));
+    status = game_->waitFor(xsession::patience());
+    ASSERT_TRUE(status) << "the replay did not end";
+    EXPECT_EQ(*status, WEXITSTATUS(recorded)) << xsession::readFile(logs_ / "stderr");
+    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), simTable);
 }
 
 // A break or a closed window ends the game at once with status 0 and leaves
