@@ -40,6 +40,7 @@ void showMessageScreen(const char* text, std::uint8_t colour) {
     setMessagePalette();
     const auto n = static_cast<std::int16_t>(std::strlen(text));
     drawText(static_cast<std::int16_t>(151 - (7 * n) / 2), 98, text, colour);
+    platform::holdPresentation(MESSAGE_HOLD_MS);
     holdPaletteUntil(platform::monotonicMs() + MESSAGE_HOLD_MS);
 }
 

@@ -35,6 +35,11 @@ void closeGraphics();
 // presentation without being asked for.
 std::uint8_t* frame();
 
+// Keeps the image presented now (frame and palette) on the screen for ms
+// milliseconds: what is drawn meanwhile shows once the hold ends. For message
+// screens, whose work after them must not show through.
+void holdPresentation(int ms);
+
 // One palette entry; the low six bits of each component are kept, as a VGA
 // DAC does.
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);

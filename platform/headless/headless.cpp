@@ -32,6 +32,7 @@ struct Machine {
     std::uint8_t shownPalette[768]{};
     std::uint64_t clock = 0;
     std::uint64_t lastPresent = 0;
+    std::uint64_t holdUntil = 0;  // nothing new is presented before then
     bool everPresented = false;
     std::uint64_t presentCount = 0;
     std::uint64_t pacedCount = 0;
@@ -59,7 +60,11 @@ void takeDueShots(std::uint64_t upTo) {
         Shot shot = std::move(s.shots.front());
         s.shots.pop_front();
         std::string error;
-        if (!headless::writePng(shot.path, error)) std::fprintf(stderr, "tarvolk-sim: %s\n", error.c_str());
+        // During a hold the screen shows what was held, not the frame.
+        const bool held = shot.ms < s.holdUntil;
+        if (!pngfile::writeIndexed(shot.path, held ? s.shownFrame : s.frame, SCREEN_W, SCREEN_H,
+                                   held ? s.shownPalette : s.palette, error))
+            std::fprintf(stderr, "tarvolk-sim: %s\n", error.c_str());
     }
 }
 
@@ -81,6 +86,7 @@ Shown present() {
     const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
                          std::memcmp(s.palette, s.shownPalette, sizeof s.palette) != 0;
     if (!changed || !s.open) return Shown::Unchanged;
+    if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
     std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
     std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
@@ -224,6 +230,19 @@ void closeGraphics() {
 }
 
 std::uint8_t* frame() { return m().frame; }
+
+void holdPresentation(int ms) {
+    Machine& s = m();
+    if (s.open) {
+        // Shown at once, whatever the refresh: it is what the hold keeps.
+        std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
+        std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
+        s.lastPresent = s.clock;
+        s.everPresented = true;
+        ++s.presentCount;
+    }
+    s.holdUntil = s.clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+}
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     Machine& s = m();

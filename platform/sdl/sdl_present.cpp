@@ -3,6 +3,7 @@
 // into a streaming texture and lets the GPU scale it; the CPU path scales the
 // rows that changed straight into the window surface.
 #include "platform/sdl/sdl_state.h"
+#include "platform/replay.h"
 
 #include "formats/palette.h"
 
@@ -142,6 +143,7 @@ void present() {
 std::optional<std::int64_t> presentWhenDue() {
     State& s = st();
     if (!s.window || !changed()) return std::nullopt;
+    if (nowUs() < s.holdUntilUs) return s.holdUntilUs;
     const std::int64_t due = s.lastPresentUs + s.periodUs;
     if (s.everPresented && nowUs() < due) return due;
     present();
@@ -166,6 +168,13 @@ void forgetSurfaces() {
 namespace platform {
 
 std::uint8_t* frame() { return sdl::gFrame; }
+
+void holdPresentation(int ms) {
+    sdl::State& s = sdl::st();
+    if (sdl::changed()) sdl::present();
+    // A replay played faster holds for less, as its sleeps are shorter.
+    s.holdUntilUs = sdl::nowUs() + static_cast<std::int64_t>(ms > 0 ? ms : 0) * 1000 / replay::speed();
+}
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     sdl::State& s = sdl::st();

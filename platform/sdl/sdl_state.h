@@ -46,6 +46,7 @@ struct State {
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
     std::int64_t lastPresentUs = 0;
+    std::int64_t holdUntilUs = 0;  // nothing new is presented before then
     bool everPresented = false;
     std::uint64_t presentCount = 0;
     // The CPU path's scaling and what it drew into.

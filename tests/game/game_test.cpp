@@ -5,6 +5,7 @@
 #include "core/random.h"
 #include "display/screen.h"
 #include "fixtures.h"
+#include "png_read.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,24 @@ TEST_F(GameTest, MessageScreenHoldsTheNextPaletteChange) {
     const std::uint64_t later = headless::now();
     setDacEntry(9, 1, 2, 3);
     EXPECT_EQ(headless::now(), later) << "the hold is spent once";
+}
+
+// What is drawn while a message is held back (the last player's clean-up at a
+// level start) is not presented, not even in a shot, until the hold ends.
+TEST_F(GameTest, NothingDrawnDuringAMessageHoldIsShown) {
+    platform::openGraphics();
+    const std::uint64_t t0 = headless::now();
+    headless::scheduleShot(t0 + 500, "held.png");
+    showMessageScreen("level 2", 5);
+    const std::uint64_t shown = headless::presentations();
+    for (int y = 40; y < 44; ++y)
+        for (int x = 40; x < 44; ++x) platform::frame()[x + SCREEN_W * y] = 5;  // a stray square
+    platform::sleepMs(1000);
+    EXPECT_EQ(headless::presentations(), shown) << "the square was presented during the hold";
+    fixtures::IndexedImage held;
+    ASSERT_TRUE(fixtures::readIndexedPng("held.png", held));
+    EXPECT_EQ(held.pixels[41 + SCREEN_W * 41], 0) << "the shot shows the square";
+    EXPECT_NE(std::count(held.pixels.begin(), held.pixels.end(), 5), 0) << "the shot lacks the message";
+    platform::sleepMs(1000);
+    EXPECT_GT(headless::presentations(), shown) << "the hold never ended";
 }
