@@ -25,12 +25,10 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs tarvolk-sim in the current folder with a key script.
-// shell goes before the command: limits for it, say.
-SimRun sim(const std::string& keys, const std::string& args = "", const std::string& shell = "") {
-    std::ofstream("keys.txt") << keys;
-    const std::string cmd = shell + std::string(TARVOLK_SIM) + " --seed 1 --keys keys.txt " + args +
-                            " >out.txt 2>err.txt";
+// Runs tarvolk-sim in the current folder; shell goes before the command
+// (limits for it, say).
+SimRun simNoKeys(const std::string& args, const std::string& shell = "") {
+    const std::string cmd = shell + std::string(TARVOLK_SIM) + " " + args + " >out.txt 2>err.txt";
     const int rc = std::system(cmd.c_str());
     SimRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -39,15 +37,10 @@ SimRun sim(const std::string& keys, const std::string& args = "", const std::str
     return r;
 }
 
-// Runs tarvolk-sim in the current folder without a key script.
-SimRun simNoKeys(const std::string& args) {
-    const std::string cmd = std::string(TARVOLK_SIM) + " " + args + " >out.txt 2>err.txt";
-    const int rc = std::system(cmd.c_str());
-    SimRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = slurp("out.txt");
-    r.err = slurp("err.txt");
-    return r;
+// The same with a key script, at seed 1.
+SimRun sim(const std::string& keys, const std::string& args = "", const std::string& shell = "") {
+    std::ofstream("keys.txt") << keys;
+    return simNoKeys("--seed 1 --keys keys.txt " + args, shell);
 }
 
 void usePictures() {
