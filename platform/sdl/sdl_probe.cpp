@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 
@@ -63,7 +64,34 @@ bool x11WithoutGpu(SDL_Window* window) {
     return !gpu;
 }
 
+// Drivers that show nothing: SDL falls back on them when no display answers,
+// and the game would then wait for ever in a window nobody sees. (evdev is
+// the dummy driver reading the console's input.)
+bool invisibleDriver(const char* name) {
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(name, invisible) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+bool startVideo() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) {
+        std::string visible;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (!name || invisibleDriver(name)) continue;
+            if (!visible.empty()) visible += ',';
+            visible += name;
+        }
+        if (visible.empty()) return false;
+        // SDL tries the drivers of such a list in turn.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
+    }
+    QuietStderr quiet;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 bool makeTexture() {
     State& s = st();

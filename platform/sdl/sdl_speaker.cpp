@@ -59,6 +59,8 @@ bool openSpeaker() {
     if (sp.device) return true;
     if (sp.failed) return false;
     prepareSdl();
+    // ALSA without a card writes eight lines of complaint; silence says enough.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         sp.failed = true;
         return false;

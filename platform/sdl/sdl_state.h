@@ -14,8 +14,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sdl {
 
@@ -83,6 +87,29 @@ inline State& st() {
     return *s;
 }
 
+// Sends what libraries write on stderr (ALSA, libwayland, Xlib) nowhere while
+// it lives: the backend says what went wrong in one line of its own.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 inline std::int64_t nowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -95,12 +122,15 @@ inline std::int64_t nowUs() {
 void prepareSdl();
 // One line on stderr and status 1.
 [[noreturn]] void noWindow();
+[[noreturn]] void noDisplay();
 SDL_Window* createWindow();
 void toggleFullscreen();
 void readRefreshRate();
 
 // --- sdl_probe.cpp ----------------------------------------------------------
 
+// Starts SDL's video on a driver that shows something; false when none does.
+bool startVideo();
 // Takes the GPU when there is a real one, else stays on the CPU path.
 void chooseRenderer();
 // A streaming texture for the frame; false when the renderer gives none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace sdl {
 
@@ -35,6 +36,21 @@ void prepareSdl() {
 
 void noWindow() {
     std::fprintf(stderr, "tarvolk: cannot open a window: %s\n", SDL_GetError());
+    platform::exitImmediate(1);
+}
+
+void noDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        std::fprintf(stderr, "tarvolk: cannot open a window: SDL_VIDEODRIVER=%s does not start\n", asked);
+    } else {
+        auto said = [](const char* name) {
+            const char* v = SDL_getenv(name);
+            return std::string(name) + (v && *v ? "=" + std::string(v) : " not set");
+        };
+        std::fprintf(stderr, "tarvolk: cannot open a window: no X11 or Wayland display answers (%s, %s)\n",
+                     said("DISPLAY").c_str(), said("WAYLAND_DISPLAY").c_str());
+    }
     platform::exitImmediate(1);
 }
 
@@ -80,7 +96,7 @@ void openGraphics() {
     sdl::State& s = sdl::st();
     if (s.window) return;
     sdl::prepareSdl();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl::noWindow();
+    if (!sdl::startVideo()) sdl::noDisplay();
     s.videoUp = true;
     s.window = sdl::createWindow();
     if (!s.window) sdl::noWindow();

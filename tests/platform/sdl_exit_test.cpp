@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -120,21 +121,80 @@ INSTANTIATE_TEST_SUITE_P(Closes, SdlClose,
                          ::testing::Values(CloseCase{"QuitEvent", true}, CloseCase{"WindowClose", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SdlExit, NoDisplayIsOneLineAndStatusOne) {
+// Where the window would go: SDL_VIDEODRIVER as the player's environment has it
+// (unset unless asked), DISPLAY and WAYLAND_DISPLAY. Null: not set.
+struct DisplayCase {
+    const char* name;
+    const char* videoDriver;
+    const char* display;
+    const char* waylandDisplay;
+    int status;
+    const char* stderrPattern;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+void setOrUnset(const char* name, const char* value) {
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+class SdlDisplay : public SdlExit, public ::testing::WithParamInterface<DisplayCase> {};
+
+// Without a display the window does not open on SDL's invisible fallbacks
+// (a game nobody sees would wait for ever): one line and status 1.
+TEST_P(SdlDisplay, OpensOnlyWhereItShows) {
+    const DisplayCase& c = GetParam();
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+            setOrUnset("SDL_VIDEODRIVER", c.videoDriver);
+            setOrUnset("DISPLAY", c.display);
+            setOrUnset("WAYLAND_DISPLAY", c.waylandDisplay);
+            unsetenv("XDG_RUNTIME_DIR");  // libwayland complains of it on stderr
             startChild(forbiddenHandler);
-            platform::exitNormal(3);
+            std::fprintf(stderr, "opened\n");
+            platform::exitImmediate(5);
         },
-        ::testing::ExitedWithCode(1), "^tarvolk: cannot open a window: [^\n]+\n$");
+        ::testing::ExitedWithCode(c.status), c.stderrPattern);
     EXPECT_TRUE(folderEmpty());
 }
 
-TEST_F(SdlExit, NoAudioDeviceIsSilence) {
+constexpr const char* NO_WINDOW = "^tarvolk: cannot open a window[^\n]*\n$";
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, SdlDisplay,
+    ::testing::Values(DisplayCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, 1, NO_WINDOW},
+                      DisplayCase{"DisplayIsGarbage", nullptr, "garbage", nullptr, 1, NO_WINDOW},
+                      DisplayCase{"NoServerOnTheDisplay", nullptr, ":4093", nullptr, 1, NO_WINDOW},
+                      DisplayCase{"WaylandNowhere", nullptr, nullptr, "/nonexistent/wayland-0", 1, NO_WINDOW},
+                      DisplayCase{"AskedDriverMissing", "no-such-display", nullptr, nullptr, 1,
+                                  "^tarvolk: cannot open a window: SDL_VIDEODRIVER=no-such-display does not "
+                                  "start\n$"},
+                      DisplayCase{"AskedOffscreen", "offscreen", nullptr, nullptr, 5, "^opened\n$"},
+                      DisplayCase{"AskedDummy", "dummy", nullptr, nullptr, 5, "^opened\n$"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// No sound card: silence, and nothing on stderr from the sound libraries.
+struct AudioCase {
+    const char* name;
+    const char* audioDriver;
+    bool alsaWithoutCards;  // ALSA reads a configuration that names no card
+};
+
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlNoAudio : public SdlExit, public ::testing::WithParamInterface<AudioCase> {};
+
+TEST_P(SdlNoAudio, IsSilenceWithoutNoise) {
+    const AudioCase& c = GetParam();
+    const fs::path emptyConfig = dir.path() / "asound.conf";
+    { std::FILE* f = std::fopen(emptyConfig.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
     EXPECT_EXIT(
         {
-            setenv("SDL_AUDIODRIVER", "no-such-audio", 1);
+            setOrUnset("SDL_AUDIODRIVER", c.audioDriver);
+            if (c.alsaWithoutCards) setenv("ALSA_CONFIG_PATH", emptyConfig.c_str(), 1);
             startChild(forbiddenHandler);
             platform::tone(440);
             platform::sleepMs(5);
@@ -142,7 +202,12 @@ TEST_F(SdlExit, NoAudioDeviceIsSilence) {
             platform::tone(880);
             platform::exitImmediate(4);
         },
-        ::testing::ExitedWithCode(4), "");
+        ::testing::ExitedWithCode(4), "^$");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlNoAudio,
+                         ::testing::Values(AudioCase{"NoSuchDriver", "no-such-audio", false},
+                                           AudioCase{"AlsaWithoutACard", "alsa", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
