@@ -118,6 +118,7 @@ void pump() {
 
 void enter() {
     replay::breakPointCall();
+    serviceEnd();
     serviceBreak();
     pump();
     freezeWhilePaused();

@@ -8,8 +8,9 @@ namespace sdl {
 namespace {
 
 constexpr const char* PAUSED_TITLE = "Tarvolk - paused";
-// How long one event wait lasts while frozen: a break still ends it this soon.
-constexpr int FREEZE_WAIT_MS = 200;
+// How long one event wait lasts while frozen: a break or SIGTERM still ends
+// it this soon.
+constexpr int FREEZE_WAIT_MS = 50;
 
 }  // namespace
 
@@ -25,7 +26,8 @@ void freezeWhilePaused() {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, FREEZE_WAIT_MS)) handle(e);
         drainEvents();
-        // A break (Ctrl+C, Ctrl+Break, SIGINT) is not held up by a pause.
+        // A break (Ctrl+C, Ctrl+Break, SIGINT) or an end is not held up by a pause.
+        serviceEnd();
         serviceBreak();
     }
     SDL_SetWindowTitle(s.window, TITLE);

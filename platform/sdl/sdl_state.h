@@ -138,6 +138,14 @@ bool makeTexture();
 // The X connection to watch for events; -1 when the window is not on X.
 int x11Connection(SDL_Window* window);
 
+// --- sdl_end.cpp ------------------------------------------------------------
+
+// SIGTERM and SIGHUP set a flag and cut a wait short.
+void installEndSignals();
+bool endRequested();
+// Ends the program (status 0, nothing more runs) when one came.
+void serviceEnd();
+
 // --- sdl_present.cpp --------------------------------------------------------
 
 void present();

@@ -3,8 +3,8 @@
 #include "platform/replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
-#include <thread>
 
 namespace sdl {
 
@@ -15,8 +15,12 @@ constexpr int PACED_STEP_MS = 8;
 // Long sleeps still answer the window (expose, close) this often.
 constexpr std::int64_t SLEEP_SLICE_US = 100000;
 
+// The clock is steady_clock's. A signal cuts the sleep short only when it
+// asks the program to end.
 void sleepUntilUs(std::int64_t t) {
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(t)));
+    const timespec until{static_cast<time_t>(t / 1000000), static_cast<long>(t % 1000000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+        if (endRequested()) return;
 }
 
 // Waits ms milliseconds, presenting when due on the way.
@@ -29,6 +33,7 @@ void timedWait(int ms) {
         std::int64_t until = std::min(end, now + SLEEP_SLICE_US);
         if (due) until = std::min(until, *due);
         sleepUntilUs(until);
+        serviceEnd();
         // Nothing draws during a sleep: without a presentation waiting for
         // its refresh there is nothing to look at again.
         if (until == end && !due) return;

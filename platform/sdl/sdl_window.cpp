@@ -95,6 +95,7 @@ void openGraphics() {
     sdl::enter();
     sdl::State& s = sdl::st();
     if (s.window) return;
+    sdl::installEndSignals();
     sdl::prepareSdl();
     if (!sdl::startVideo()) sdl::noDisplay();
     s.videoUp = true;

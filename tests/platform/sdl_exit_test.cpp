@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -92,33 +97,98 @@ TEST_F(SdlExit, BreakWhilePausedIsNotHeldUp) {
     EXPECT_TRUE(folderEmpty());
 }
 
+// Closing the window, SIGTERM and SIGHUP end the program as a break does,
+// without the tone and without the handler.
+enum class Closing { QuitEvent, WindowClose, Sigterm, Sighup };
+
 struct CloseCase {
     const char* name;
-    bool quitEvent;  // else the window's own close event
+    Closing how;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+void close(Closing how) {
+    switch (how) {
+    case Closing::QuitEvent: {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        break;
+    }
+    case Closing::WindowClose: sdltest::pushWindowEvent(SDL_WINDOWEVENT_CLOSE); break;
+    case Closing::Sigterm: std::raise(SIGTERM); break;
+    case Closing::Sighup: std::raise(SIGHUP); break;
+    }
+}
 
 class SdlClose : public SdlExit, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(SdlClose, ClosingTheWindowEndsAtOnceWithoutTheHandler) {
+TEST_P(SdlClose, EndsAtOnceWithoutTheHandler) {
     EXPECT_EXIT(
         {
             startChild(forbiddenHandler);
-            if (GetParam().quitEvent) {
-                SDL_Event e{};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
-            } else {
-                sdltest::pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-            }
+            close(GetParam().how);
             platform::sleepMs(10);
             platform::exitNormal(3);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "^$");
     EXPECT_TRUE(folderEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, SdlClose,
-                         ::testing::Values(CloseCase{"QuitEvent", true}, CloseCase{"WindowClose", false}),
+                         ::testing::Values(CloseCase{"QuitEvent", Closing::QuitEvent},
+                                           CloseCase{"WindowClose", Closing::WindowClose},
+                                           CloseCase{"Sigterm", Closing::Sigterm},
+                                           CloseCase{"Sighup", Closing::Sighup}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A signal from outside while the game waits: a long sleep, a pause, the
+// break's own tone. The wait does not run out first.
+enum class Waiting { Sleep, Paused, BreakTone };
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    Waiting waiting;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlSignalWhileWaiting : public SdlExit, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SdlSignalWhileWaiting, CutsTheWaitShort) {
+    const SignalCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            startChild(c.waiting == Waiting::BreakTone ? gameBreakHandler : forbiddenHandler);
+            std::thread([sig = c.signal] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                kill(getpid(), sig);
+            }).detach();
+            switch (c.waiting) {
+            case Waiting::Sleep: platform::sleepMs(20000); break;
+            case Waiting::Paused:
+                sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+                for (int i = 0; i < 20; ++i) platform::keyWaiting();  // the pause lasts till a key
+                break;
+            case Waiting::BreakTone:
+                std::raise(SIGINT);
+                platform::keyWaiting();  // the handler's one-second tone
+                break;
+            }
+            std::fprintf(stderr, "waited to the end\n");
+            platform::exitNormal(3);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_TRUE(folderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SdlSignalWhileWaiting,
+                         ::testing::Values(SignalCase{"SigtermInASleep", SIGTERM, Waiting::Sleep},
+                                           SignalCase{"SighupInASleep", SIGHUP, Waiting::Sleep},
+                                           SignalCase{"SigtermWhilePaused", SIGTERM, Waiting::Paused},
+                                           SignalCase{"SigtermDuringTheBreakTone", SIGTERM, Waiting::BreakTone}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Where the window would go: SDL_VIDEODRIVER as the player's environment has it
