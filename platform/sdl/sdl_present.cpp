@@ -132,6 +132,7 @@ void present() {
     else
         presentCpu();
     std::memcpy(s.shown, gFrame, SCREEN_BYTES);
+    std::memcpy(s.shownColours, s.colours, sizeof s.colours);
     s.paletteChanged = false;
     s.wholeFrame = false;
     s.lastPresentUs = nowUs();
@@ -151,6 +152,7 @@ std::optional<std::int64_t> presentWhenDue() {
 }
 
 void repaint() {
+    if (repaintPause()) return;
     st().wholeFrame = true;
     present();
 }

@@ -47,6 +47,7 @@ struct State {
     std::uint8_t palette[768]{};   // six-bit components, as kept
     std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
     std::uint8_t shown[SCREEN_BYTES]{};
+    std::uint32_t shownColours[256]{};  // the colours it was shown in
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
     std::int64_t lastPresentUs = 0;
@@ -71,11 +72,13 @@ struct State {
     bool pausedByKey = false;
     bool focusLost = false;
     bool inFreeze = false;
+    bool pauseShown = false;  // the window shows the pause, not the frame
     bool servingBreak = false;  // the break handler's own calls never freeze
     void (*freezeHook)() = nullptr;
 
     State() {
         for (auto& c : colours) c = 0xFF000000u;
+        for (auto& c : shownColours) c = 0xFF000000u;
         keyOut.reserve(8);
         rects.reserve(SCREEN_H);
     }
@@ -171,6 +174,8 @@ void handle(const SDL_Event& e);
 // --- sdl_pause.cpp ----------------------------------------------------------
 
 bool frozen();
+// While the pause shows, draws it again (exposed, resized) and returns true.
+bool repaintPause();
 // Holds the game inside this call while paused or unfocused.
 void freezeWhilePaused();
 // Acts on a break request, except inside the break handler's own calls.

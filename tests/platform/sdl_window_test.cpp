@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using sdl::Viewport;
@@ -259,6 +262,142 @@ TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
     EXPECT_GE(seen.wakes, 1);
     EXPECT_EQ(sdl::testing::keysWaiting(), 0u);
 }
+
+// --- What a pause shows ---------------------------------------------------------
+
+// The window's pixels, 0xRRGGBB.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+};
+
+Shot windowShot(SDL_Window* win) {
+    Shot shot;
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    if (!s || s->format->BytesPerPixel != 4) return shot;
+    shot.w = s->w;
+    shot.h = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x],
+                       s->format, &r, &g, &b);
+            shot.px.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+        }
+    return shot;
+}
+
+// What frame f looks like in the test palette in a w x h window, at half
+// brightness when dimmed.
+Shot expectedShot(const std::vector<std::uint8_t>& f, int w, int h, bool dimmed) {
+    Shot shot;
+    shot.w = w;
+    shot.h = h;
+    shot.px.assign(static_cast<std::size_t>(w) * h, 0);
+    const Viewport v = sdl::fitFourThree(w, h);
+    auto to8 = [](int c6) { return static_cast<std::uint32_t>((c6 << 2) | (c6 >> 4)); };
+    for (int y = v.y; y < v.y + v.h; ++y)
+        for (int x = v.x; x < v.x + v.w; ++x) {
+            const int idx = f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
+            std::uint32_t c = to8(idx & 63) << 16 | to8((idx >> 2) & 63) << 8 | to8(63 - (idx & 63));
+            if (dimmed) c = (c >> 1) & 0x7F7F7F;
+            shot.px[static_cast<std::size_t>(y) * w + x] = c;
+        }
+    return shot;
+}
+
+// Empty when the window shows the dimmed image with a sign over its middle:
+// every pixel off the sign as expected; the sign a rectangle centred on the
+// picture, framed in one colour, holding three colours at most, one of them
+// brighter than anything dimmed (a channel over 7Fh).
+std::string pauseLooksWrong(const Shot& got, const Shot& dimmed) {
+    if (got.w != dimmed.w || got.h != dimmed.h) return "window " + std::to_string(got.w) + "x" + std::to_string(got.h);
+    int x0 = got.w, y0 = got.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < got.h; ++y)
+        for (int x = 0; x < got.w; ++x)
+            if (got.at(x, y) != dimmed.at(x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return "no sign";
+    const Viewport v = sdl::fitFourThree(got.w, got.h);
+    if (x0 < v.x || y0 < v.y || x1 >= v.x + v.w || y1 >= v.y + v.h) return "the sign leaves the picture";
+    if (std::abs((x0 + x1) - (2 * v.x + v.w - 1)) > 1 || std::abs((y0 + y1) - (2 * v.y + v.h - 1)) > 1)
+        return "the sign is off centre";
+    std::set<std::uint32_t> colours;
+    bool bright = false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const std::uint32_t c = got.at(x, y);
+            colours.insert(c);
+            bright = bright || (c & 0x808080) != 0;
+            if ((x == x0 || x == x1 || y == y0 || y == y1) && c != got.at(x0, y0)) return "the sign's frame is broken";
+        }
+    if (colours.size() > 3) return std::to_string(colours.size()) + " colours in the sign";
+    if (!bright) return "nothing bright in the sign";
+    return {};
+}
+
+enum class Freeze { PauseKey, FocusLost };
+
+struct PauseLook {
+    std::vector<std::uint8_t> presented;
+    std::string atFirst, afterResize, title;
+    int wakes = 0;
+    Freeze by = Freeze::PauseKey;
+};
+PauseLook look;
+
+void lookAtThePause() {
+    SDL_Window* w = sdl::testing::window();
+    ++look.wakes;
+    if (look.wakes == 1) {
+        look.title = SDL_GetWindowTitle(w);
+        look.atFirst = pauseLooksWrong(windowShot(w), expectedShot(look.presented, 960, 720, true));
+        SDL_SetWindowSize(w, 800, 500);  // the pause follows
+    } else if (look.wakes == 2) {
+        look.afterResize = pauseLooksWrong(windowShot(w), expectedShot(look.presented, 800, 500, true));
+        if (look.by == Freeze::PauseKey)
+            sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
+        else
+            sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+}
+
+class SdlPauseLook : public SdlWindow, public ::testing::WithParamInterface<Freeze> {};
+
+// The pause shows over the image last presented, never in the frame: a change
+// drawn just before it is neither shown dimmed nor lost.
+TEST_P(SdlPauseLook, DimsThePresentedImageUnderASign) {
+    setTestPalette();
+    drawTestFrame(1);
+    platform::sleepMs(40);
+    look = {};
+    look.by = GetParam();
+    look.presented.assign(platform::frame(), platform::frame() + SCREEN_BYTES);
+    drawTestFrame(2);
+    const std::vector<std::uint8_t> drawn(platform::frame(), platform::frame() + SCREEN_BYTES);
+    sdl::testing::setFreezeHook(lookAtThePause);
+    if (GetParam() == Freeze::PauseKey)
+        sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    else
+        sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(platform::takeKey(), 0) << "the key that ended the pause is dropped";
+
+    ASSERT_GE(look.wakes, 2);
+    EXPECT_EQ(look.title, "Tarvolk - paused");
+    EXPECT_EQ(look.atFirst, "");
+    EXPECT_EQ(look.afterResize, "");
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), platform::frame())) << "the frame is the game's";
+    // Back to the image as it was, undimmed; the change shows when due.
+    const Shot back = windowShot(win);
+    EXPECT_TRUE(back.px == expectedShot(look.presented, 800, 500, false).px);
+    platform::sleepMs(40);
+    EXPECT_TRUE(windowShot(win).px == expectedShot(drawn, 800, 500, false).px);
+}
+
+INSTANTIATE_TEST_SUITE_P(Freezes, SdlPauseLook, ::testing::Values(Freeze::PauseKey, Freeze::FocusLost),
+                         [](const auto& p) { return p.param == Freeze::PauseKey ? "PauseKey" : "FocusLost"; });
 
 // --- Screenshot ---------------------------------------------------------------
 
