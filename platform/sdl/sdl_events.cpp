@@ -51,8 +51,8 @@ void handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE: platform::exitImmediate(0);
     case SDL_WINDOWEVENT_FOCUS_LOST: s.focusLost = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: s.focusLost = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: keepMinimumSize(); [[fallthrough]];
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (s.window) repaint();
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:

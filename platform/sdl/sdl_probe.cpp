@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_state.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,38 @@ void chooseRenderer() {
     SDL_DestroyWindow(s.window);
     s.window = createWindow();
     if (!s.window) noWindow();
+}
+
+bool x11WithoutWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return false;
+    using Intern = Atom (*)(::Display*, const char*, int);
+    using GetProperty = int (*)(::Display*, ::Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto intern = reinterpret_cast<Intern>(dlsym(lib, "XInternAtom"));
+    auto getProperty = reinterpret_cast<GetProperty>(dlsym(lib, "XGetWindowProperty"));
+    auto free = reinterpret_cast<Free>(dlsym(lib, "XFree"));
+    bool managed = true;
+    if (intern && getProperty && free) {
+        // A window manager of today names its window on the root window.
+        ::Display* d = info.info.x11.display;
+        const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
+        managed = false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (check != 0 && getProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                      &after, &data) == Success)
+            managed = data && count == 1;
+        if (data) free(data);
+    }
+    dlclose(lib);
+    return !managed;
 }
 
 int x11Connection(SDL_Window* window) {

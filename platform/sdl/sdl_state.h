@@ -36,6 +36,10 @@ constexpr std::int64_t IDLE_PUMP_US = 50000;
 struct State {
     // The window and what draws into it (sdl_window.cpp, sdl_probe.cpp).
     bool startFullscreen = false;
+    // Full screen made by moving and sizing the window, where no window
+    // manager would act on SDL's request; the window's place before it.
+    bool ownFullscreen = false;
+    SDL_Rect windowed{};
     bool videoUp = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;  // null: the CPU path
@@ -128,6 +132,8 @@ void prepareSdl();
 [[noreturn]] void noDisplay();
 SDL_Window* createWindow();
 void toggleFullscreen();
+// Without a window manager to keep to it, the window's minimum size is kept here.
+void keepMinimumSize();
 void readRefreshRate();
 
 // --- sdl_probe.cpp ----------------------------------------------------------
@@ -138,6 +144,8 @@ bool startVideo();
 void chooseRenderer();
 // A streaming texture for the frame; false when the renderer gives none.
 bool makeTexture();
+// True on an X display where no window manager runs (Xvfb, a bare server).
+bool x11WithoutWindowManager(SDL_Window* window);
 // The X connection to watch for events; -1 when the window is not on X.
 int x11Connection(SDL_Window* window);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace sdl {
 
@@ -44,31 +43,79 @@ void noDisplay() {
     if (asked && *asked) {
         std::fprintf(stderr, "tarvolk: cannot open a window: SDL_VIDEODRIVER=%s does not start\n", asked);
     } else {
-        auto said = [](const char* name) {
-            const char* v = SDL_getenv(name);
-            return std::string(name) + (v && *v ? "=" + std::string(v) : " not set");
-        };
-        std::fprintf(stderr, "tarvolk: cannot open a window: no X11 or Wayland display answers (%s, %s)\n",
-                     said("DISPLAY").c_str(), said("WAYLAND_DISPLAY").c_str());
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+        std::fprintf(stderr,
+                     "tarvolk: cannot open a window: no X11 or Wayland display answers "
+                     "(DISPLAY%s%s, WAYLAND_DISPLAY%s%s)\n",
+                     hasX11 ? "=" : " not set", hasX11 ? x11 : "", hasWayland ? "=" : " not set",
+                     hasWayland ? wayland : "");
     }
     platform::exitImmediate(1);
 }
 
+namespace {
+
+bool fullscreen(SDL_Window* window) {
+    return st().ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void setFullscreen(SDL_Window* window, bool on) {
+    State& s = st();
+    if (on == fullscreen(window)) return;
+    s.wholeFrame = true;
+    if (!x11WithoutWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // Nobody would act on SDL's request, and SDL would go on drawing for a
+    // size the window does not have: the window takes the display itself.
+    if (on) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) return;
+        SDL_GetWindowPosition(window, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(window, &s.windowed.w, &s.windowed.h);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowSize(window, s.windowed.w, s.windowed.h);
+        SDL_SetWindowPosition(window, s.windowed.x, s.windowed.y);
+    }
+    s.ownFullscreen = on;
+}
+
+}  // namespace
+
 SDL_Window* createWindow() {
+    State& s = st();
     int k = 3;  // times 320x240, less when the desktop is smaller
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         k = std::clamp(std::min(usable.w / 320, usable.h / 240), 1, 3);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (st().startFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k, flags);
+    // Shown once in full screen, which is made in one of two ways.
+    if (s.startFullscreen) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k, flags);
+    if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    s.ownFullscreen = false;
+    if (s.startFullscreen) {
+        setFullscreen(window, true);
+        SDL_ShowWindow(window);
+    }
+    return window;
 }
 
-void toggleFullscreen() {
+void toggleFullscreen() { setFullscreen(st().window, !fullscreen(st().window)); }
+
+void keepMinimumSize() {
     State& s = st();
-    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    s.wholeFrame = true;
+    if (!s.window || fullscreen(s.window) || !x11WithoutWindowManager(s.window)) return;
+    int w = 0, h = 0, minW = 0, minH = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    SDL_GetWindowMinimumSize(s.window, &minW, &minH);
+    if (w < minW || h < minH) SDL_SetWindowSize(s.window, std::max(w, minW), std::max(h, minH));
 }
 
 void readRefreshRate() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ protected:
         platform::openGraphics();
         win = sdl::testing::window();
         ASSERT_NE(win, nullptr);
+        // Smaller windows than the least asked for are tested too: a window
+        // manager may give one.
+        SDL_SetWindowMinimumSize(win, 1, 1);
         SDL_SetWindowSize(win, 960, 720);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdl::testing::resetInput();
@@ -482,6 +486,25 @@ TEST_F(SdlWindow, FullscreenOptionOpensInDesktopFullScreen) {
             std::_Exit(fullscreen() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlWindow, CannotBeMadeSmallerThan320x240) {
+    platform::closeGraphics();
+    platform::openGraphics();
+    win = sdl::testing::window();
+    ASSERT_NE(win, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(win, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    for (auto [askW, askH, wantW, wantH] : {std::array{100, 100, 320, 240}, {319, 600, 320, 600},
+                                            {800, 239, 800, 240}, {320, 240, 320, 240}}) {
+        SDL_SetWindowSize(win, askW, askH);
+        platform::sleepMs(1);
+        SDL_GetWindowSize(win, &w, &h);
+        EXPECT_EQ(w, wantW) << askW << "x" << askH;
+        EXPECT_EQ(h, wantH) << askW << "x" << askH;
+    }
 }
 
 TEST_F(SdlWindow, CloseAndReopen) {
