@@ -26,10 +26,7 @@ void act(const KeyOut& k) {
     case KeyOut::Kind::Word:
     case KeyOut::Kind::CtrlBreak:
         if (k.breakRequest) platform::detail::requestBreak();
-        if (s.pausedByKey)
-            s.pausedByKey = false;  // the key that ends a pause is dropped
-        else
-            s.keys.push(k.word);
+        keystroke(k.word);
         break;
     case KeyOut::Kind::Pause: s.pausedByKey = true; break;
     case KeyOut::Kind::Fullscreen: toggleFullscreen(); break;
@@ -72,6 +69,14 @@ void renderReset(bool deviceLost) {
 
 }  // namespace
 
+void keystroke(platform::KeyWord word) {
+    State& s = st();
+    if (s.pausedByKey)
+        s.pausedByKey = false;  // the key that ends a pause is dropped
+    else
+        s.keys.push(word);
+}
+
 void handle(const SDL_Event& e) {
     State& s = st();
     switch (e.type) {
@@ -87,7 +92,7 @@ void handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET: renderReset(e.type == SDL_RENDER_DEVICE_RESET); break;
-    default: break;
+    default: gamepadEvent(e); break;
     }
 }
 
@@ -111,6 +116,8 @@ void pump() {
         if (s.xFd < 0 || now - s.lastFullPumpUs >= IDLE_PUMP_US || poll(&p, 1, 0) != 0) {
             SDL_PumpEvents();
             s.lastFullPumpUs = now;
+        } else {
+            pollGamepads();
         }
     }
     drainEvents();  // what is already in SDL's queue, always

@@ -178,6 +178,17 @@ void pump();
 // Acts on the events already read.
 void drainEvents();
 void handle(const SDL_Event& e);
+// A keystroke for the buffer, or the end of a pause (then dropped).
+void keystroke(platform::KeyWord word);
+
+// --- sdl_gamepad.cpp --------------------------------------------------------
+
+void startGamepads();
+void stopGamepads();
+// Reads the open pads between reads of the window system.
+void pollGamepads();
+// Acts on a game controller event; others pass by.
+void gamepadEvent(const SDL_Event& e);
 
 // --- sdl_pause.cpp ----------------------------------------------------------
 

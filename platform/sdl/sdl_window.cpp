@@ -152,6 +152,7 @@ void openGraphics() {
     s.xFd = sdl::x11Connection(s.window);
     sdl::readRefreshRate();
     SDL_StartTextInput();
+    sdl::startGamepads();
     s.everPresented = false;
     sdl::repaint();
 }
@@ -160,6 +161,7 @@ void closeGraphics() {
     sdl::enter();
     sdl::State& s = sdl::st();
     if (!s.videoUp) return;
+    sdl::stopGamepads();
     sdl::destroyWindow();
     s.xFd = -1;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
