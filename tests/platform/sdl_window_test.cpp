@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "pause_sign.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -305,41 +305,16 @@ Shot expectedShot(const std::vector<std::uint8_t>& f, int w, int h, bool dimmed)
         for (int x = v.x; x < v.x + v.w; ++x) {
             const int idx = f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
             std::uint32_t c = to8(idx & 63) << 16 | to8((idx >> 2) & 63) << 8 | to8(63 - (idx & 63));
-            if (dimmed) c = (c >> 1) & 0x7F7F7F;
+            if (dimmed) c = pausesign::dim(c);
             shot.px[static_cast<std::size_t>(y) * w + x] = c;
         }
     return shot;
 }
 
-// Empty when the window shows the dimmed image with a sign over its middle:
-// every pixel off the sign as expected; the sign a rectangle centred on the
-// picture, framed in one colour, holding three colours at most, one of them
-// brighter than anything dimmed (a channel over 7Fh).
+// Empty when the window shows the dimmed image with a sign over the picture.
 std::string pauseLooksWrong(const Shot& got, const Shot& dimmed) {
-    if (got.w != dimmed.w || got.h != dimmed.h) return "window " + std::to_string(got.w) + "x" + std::to_string(got.h);
-    int x0 = got.w, y0 = got.h, x1 = -1, y1 = -1;
-    for (int y = 0; y < got.h; ++y)
-        for (int x = 0; x < got.w; ++x)
-            if (got.at(x, y) != dimmed.at(x, y)) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-    if (x1 < 0) return "no sign";
     const Viewport v = sdl::fitFourThree(got.w, got.h);
-    if (x0 < v.x || y0 < v.y || x1 >= v.x + v.w || y1 >= v.y + v.h) return "the sign leaves the picture";
-    if (std::abs((x0 + x1) - (2 * v.x + v.w - 1)) > 1 || std::abs((y0 + y1) - (2 * v.y + v.h - 1)) > 1)
-        return "the sign is off centre";
-    std::set<std::uint32_t> colours;
-    bool bright = false;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const std::uint32_t c = got.at(x, y);
-            colours.insert(c);
-            bright = bright || (c & 0x808080) != 0;
-            if ((x == x0 || x == x1 || y == y0 || y == y1) && c != got.at(x0, y0)) return "the sign's frame is broken";
-        }
-    if (colours.size() > 3) return std::to_string(colours.size()) + " colours in the sign";
-    if (!bright) return "nothing bright in the sign";
-    return {};
+    return pausesign::looksWrong(got, dimmed, v.x, v.y, v.w, v.h);
 }
 
 enum class Freeze { PauseKey, FocusLost };

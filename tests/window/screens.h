@@ -99,6 +99,43 @@ inline Image scaled(const Frame& f, int w, int h) {
     return img;
 }
 
+// Where a w x h window shows the 4:3 picture: the largest such rectangle,
+// centred.
+struct Place {
+    int x, y, w, h;
+};
+
+inline Place fourThree(int w, int h) {
+    Place p{0, 0, w, h};
+    if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4)
+        p.w = static_cast<int>(static_cast<long>(h) * 4 / 3);
+    else
+        p.h = static_cast<int>(static_cast<long>(w) * 3 / 4);
+    p.x = (w - p.w) / 2;
+    p.y = (h - p.h) / 2;
+    return p;
+}
+
+// The frame as a window of any size shows it: black around the picture.
+inline Image fitted(const Frame& f, int w, int h) {
+    const Place p = fourThree(w, h);
+    const Image picture = scaled(f, p.w, p.h);
+    Image img;
+    img.w = w;
+    img.h = h;
+    img.px.assign(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < p.h; ++y)
+        std::copy_n(picture.px.begin() + static_cast<long>(y) * p.w, p.w,
+                    img.px.begin() + static_cast<long>(y + p.y) * w + p.x);
+    return img;
+}
+
+// Every pixel at half brightness, as a pause shows the picture.
+inline Image dimmed(Image img) {
+    for (auto& c : img.px) c = (c >> 1) & 0x7F7F7Fu;
+    return img;
+}
+
 inline long mismatches(const Image& a, const Image& b) {
     if (a.w != b.w || a.h != b.h) return -1;
     long n = 0;

@@ -1,11 +1,16 @@
 // The game in a real window on an Xvfb of its own, played with xdotool and
 // watched through screenshots of the X display.
+#include "pause_sign.h"
 #include "screens.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -78,13 +83,12 @@ protected:
     }
 
     // Starts the game and waits for its window; checks the window's size.
-    void start(const std::vector<std::string>& args = {}) {
+    // env adds to or overrides the game's environment (empty: unset).
+    void start(const std::vector<std::string>& args = {}, std::map<std::string, std::string> env = {}) {
         std::vector<std::string> argv{TARVOLK_GAME};
         argv.insert(argv.end(), args.begin(), args.end());
-        game_ = std::make_unique<xsession::Child>(
-            argv, dir_,
-            std::map<std::string, std::string>{{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}},
-            logs_ / "stdout", logs_ / "stderr");
+        env.insert({{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        game_ = std::make_unique<xsession::Child>(argv, dir_, std::move(env), logs_ / "stdout", logs_ / "stderr");
         auto w = x_->findWindow("Tarvolk", xsession::patience());
         ASSERT_TRUE(w) << "no window titled Tarvolk; stderr: " << xsession::readFile(logs_ / "stderr");
         window_ = *w;
@@ -112,6 +116,29 @@ protected:
         if (!ok) xsession::writePng(shots_ / (name + "-expected.png"), expected);
         EXPECT_TRUE(ok) << name << ": " << screens::mismatches(got, expected)
                         << " pixels differ; see " << (shots_ / name).string() << ".png";
+    }
+
+    // Waits until the window stands at want and shows the frame fitted to
+    // its size (4:3, centred, black around).
+    void expectFitted(const Frame& frame, XServer::Rect want, const std::string& name) {
+        XServer::Rect at{};
+        long off = -1;
+        auto [got, ok] = xsession::pollScreen(*x_, {0, 0, 1280, 1024}, [&](const Image&) {
+            at = x_->geometry(window_);
+            if (at.x != want.x || at.y != want.y || at.w != want.w || at.h != want.h) return false;
+            off = screens::mismatches(x_->grab(at), screens::fitted(frame, at.w, at.h));
+            return off == 0;
+        });
+        xsession::writePng(shots_ / (name + ".png"), got);
+        EXPECT_TRUE(ok) << name << ": window at " << at.x << "," << at.y << " " << at.w << "x" << at.h << ", "
+                        << off << " pixels off; see " << (shots_ / name).string() << ".png";
+    }
+
+    // Milliseconds until the game has ended, or -1.
+    long msToEnd(xsession::Clock::time_point from) {
+        if (!game_->waitFor(xsession::patience())) return -1;
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(xsession::Clock::now() - from).count());
     }
 
     void expectPlayfield(const std::string& name) {
@@ -163,10 +190,23 @@ TEST_F(WindowGame, PlaysThroughToTheTableAndLeavesWithEscEsc) {
 
     press("Escape");
     expectScreen(screens::highScores(screens::picture(pics_, 2), SEEDED, 0), "highscores");
+    const auto esc = xsession::Clock::now();
     pressLast("Escape");
+    // The window closes at once; the farewell's one second follows.
+    long windowGone = -1;
+    for (auto end = esc + xsession::patience(); xsession::Clock::now() < end && windowGone < 0;
+         std::this_thread::sleep_for(5ms))
+        if (!x_->exists(window_))
+            windowGone = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(xsession::Clock::now() - esc).count());
+    const long ended = msToEnd(esc);
+    std::printf("Esc on the table: window gone after %ld ms, program ended after %ld ms\n", windowGone, ended);
+    RecordProperty("window_gone_ms", std::to_string(windowGone));
+    RecordProperty("ended_ms", std::to_string(ended));
 
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << "still running after Esc, Esc";
+    EXPECT_GE(windowGone, 0) << "the window stayed";
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "Bye. Come again...\n");
     // The table is written back as it was read: 160 bytes, nothing lost.
@@ -235,14 +275,17 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), simTable);
 }
 
-// A break or a closed window ends the game at once with status 0 and leaves
-// the folder as it was, wherever the player is.
+// A break, a closed window, SIGTERM or SIGHUP ends the game at once with status
+// 0 and leaves the folder as it was, wherever the player is; nothing on
+// stderr, with or without a sound card for the break's tone.
 enum class Stage { Title, Help, Play };
-enum class Ending { CtrlC, Close };
+enum class Ending { CtrlC, Close, Sigterm, Sighup };
+enum class Sound { Dummy, AlsaWithoutACard, NoSuchDriver };
 struct EndCase {
     const char* name;
     Stage stage;
     Ending ending;
+    Sound sound = Sound::Dummy;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -252,7 +295,12 @@ class WindowEnd : public WindowGame, public ::testing::WithParamInterface<EndCas
 TEST_P(WindowEnd, EndsWithStatusZeroAndWritesNothing) {
     const EndCase& c = GetParam();
     xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
-    ASSERT_NO_FATAL_FAILURE(start());
+    xsession::writeFile(dir_ / "asound.conf", "");  // ALSA told of no card at all
+    std::map<std::string, std::string> env;
+    if (c.sound == Sound::AlsaWithoutACard)
+        env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir_ / "asound.conf").string()}};
+    if (c.sound == Sound::NoSuchDriver) env = {{"SDL_AUDIODRIVER", "no-such-audio"}};
+    ASSERT_NO_FATAL_FAILURE(start({}, env));
     switch (c.stage) {
     case Stage::Title: expectScreen(screens::picture(pics_, 0), std::string(c.name) + "-title"); break;
     case Stage::Help:
@@ -265,24 +313,121 @@ TEST_P(WindowEnd, EndsWithStatusZeroAndWritesNothing) {
         expectPlayfield(std::string(c.name) + "-playfield");
         break;
     }
-    if (c.ending == Ending::CtrlC)
-        pressLast("ctrl+c");
-    else
-        x_->askToClose(window_);
+    const auto asked = xsession::Clock::now();
+    switch (c.ending) {
+    case Ending::CtrlC: pressLast("ctrl+c"); break;
+    case Ending::Close: x_->askToClose(window_); break;
+    case Ending::Sigterm: kill(game_->pid(), SIGTERM); break;
+    case Ending::Sighup: kill(game_->pid(), SIGHUP); break;
+    }
+    const long ended = msToEnd(asked);
+    std::printf("%s: ended %ld ms after it was asked\n", c.name, ended);
+    RecordProperty("ended_ms", std::to_string(ended));
 
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << c.name << ": still running";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "");
+    EXPECT_EQ(xsession::readFile(logs_ / "stderr"), "");
     EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED));
+    std::filesystem::remove(dir_ / "asound.conf");
     EXPECT_EQ(filesIn(dir_), (std::set<std::string>{"tarvolk.dat", "tarvolk.pic"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowEnd,
-                         ::testing::Values(EndCase{"CtrlCOnTheTitle", Stage::Title, Ending::CtrlC},
-                                           EndCase{"CloseOnTheHelp", Stage::Help, Ending::Close},
-                                           EndCase{"CtrlCDuringPlay", Stage::Play, Ending::CtrlC},
-                                           EndCase{"CloseDuringPlay", Stage::Play, Ending::Close}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowEnd,
+    ::testing::Values(EndCase{"CtrlCOnTheTitle", Stage::Title, Ending::CtrlC},
+                      EndCase{"CloseOnTheHelp", Stage::Help, Ending::Close},
+                      EndCase{"CtrlCDuringPlay", Stage::Play, Ending::CtrlC},
+                      EndCase{"CloseDuringPlay", Stage::Play, Ending::Close},
+                      EndCase{"SigtermOnTheHelp", Stage::Help, Ending::Sigterm},
+                      EndCase{"SigtermDuringPlay", Stage::Play, Ending::Sigterm},
+                      EndCase{"SighupDuringPlay", Stage::Play, Ending::Sighup},
+                      EndCase{"CtrlCWithAlsaWithoutACard", Stage::Help, Ending::CtrlC, Sound::AlsaWithoutACard},
+                      EndCase{"CtrlCWithNoSoundDriver", Stage::Help, Ending::CtrlC, Sound::NoSuchDriver}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- The window's edges ------------------------------------------------------
+
+// The Pause key, or the focus going to another program: the picture dims under
+// a sign, the title says so; afterwards the picture is as it was and the game
+// goes on where it stood (the key that ended the pause is dropped).
+enum class Freeze { PauseKey, FocusElsewhere };
+
+void PrintTo(Freeze f, std::ostream* os) { *os << (f == Freeze::PauseKey ? "PauseKey" : "FocusElsewhere"); }
+
+class WindowPause : public WindowGame, public ::testing::WithParamInterface<Freeze> {};
+
+TEST_P(WindowPause, DimsThePictureUnderASign) {
+    const std::string name = GetParam() == Freeze::PauseKey ? "pause-key" : "focus-elsewhere";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Frame help = screens::picture(pics_, 1);
+    expectScreen(help, name + "-help");
+    if (GetParam() == Freeze::PauseKey)
+        press("Pause");
+    else
+        x_->focusElsewhere();
+
+    const Image dim = screens::dimmed(screens::scaled(help, rect_.w, rect_.h));
+    std::string wrong;
+    auto [got, ok] = xsession::pollScreen(*x_, rect_, [&](const Image& img) {
+        wrong = pausesign::looksWrong(img, dim, 0, 0, rect_.w, rect_.h);
+        return wrong.empty();
+    });
+    xsession::writePng(shots_ / (name + "-paused.png"), got);
+    EXPECT_TRUE(ok) << name << ": " << wrong;
+    EXPECT_EQ(x_->title(window_), "Tarvolk - paused");
+
+    if (GetParam() == Freeze::PauseKey)
+        press("space");
+    else
+        x_->xdotool({"windowfocus", std::to_string(window_)});
+    expectScreen(help, name + "-resumed");
+    std::this_thread::sleep_for(700ms);  // longer than a fade
+    EXPECT_EQ(screens::mismatches(x_->grab(rect_), screens::scaled(help, rect_.w, rect_.h)), 0)
+        << "the help picture went on";
+    EXPECT_EQ(x_->title(window_), "Tarvolk");
+}
+
+INSTANTIATE_TEST_SUITE_P(Freezes, WindowPause, ::testing::Values(Freeze::PauseKey, Freeze::FocusElsewhere),
+                         [](const auto& p) { return p.param == Freeze::PauseKey ? "PauseKey" : "FocusElsewhere"; });
+
+// Full screen on and off with no window manager (Xvfb runs none): the window
+// takes the whole screen and the picture fills it at 4:3, then both come back.
+class WindowFullscreen : public WindowGame, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowFullscreen, PictureFillsTheWindowEitherWay) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Frame help = screens::picture(pics_, 1);
+    expectScreen(help, "help");
+    const XServer::Rect windowed = rect_;
+    for (int round = 1; round <= 2; ++round) {
+        press(GetParam());
+        expectFitted(help, {0, 0, 1280, 1024}, "full-" + std::to_string(round));
+        press(GetParam());
+        expectFitted(help, windowed, "windowed-" + std::to_string(round));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowFullscreen, ::testing::Values("F11", "alt+Return"),
+                         [](const auto& p) { return std::string(p.param[0] == 'F' ? "F11" : "AltEnter"); });
+
+// Smaller than 320x240 it will not go, with no window manager to keep to the
+// least size it asks for; any size it takes shows the picture fitted.
+TEST_F(WindowGame, NeverSmallerThan320x240) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(x_->minimumSize(window_), (std::pair{320, 240}));
+    const Frame help = screens::picture(pics_, 1);
+    expectScreen(help, "help");
+    struct Resize {
+        int w, h, wantW, wantH;
+    };
+    for (const Resize r : {Resize{100, 100, 320, 240}, {500, 300, 500, 300}, {200, 500, 320, 500},
+                           {640, 100, 640, 240}, {960, 720, 960, 720}}) {
+        x_->xdotool({"windowsize", std::to_string(window_), std::to_string(r.w), std::to_string(r.h)});
+        expectFitted(help, {rect_.x, rect_.y, r.wantW, r.wantH},
+                     "asked-" + std::to_string(r.w) + "x" + std::to_string(r.h));
+    }
+}
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -281,6 +282,50 @@ public:
         return img;
     }
 
+    // Whether the window is still there (closed windows are gone from the tree).
+    bool exists(Window w) const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        bool found = false;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n))
+            for (unsigned i = 0; i < n; ++i) found = found || children[i] == w;
+        if (children) XFree(children);
+        return found;
+    }
+
+    std::string title(Window w) const {
+        char* name = nullptr;
+        std::string t;
+        if (XFetchName(display_, w, &name) && name) t = name;
+        if (name) XFree(name);
+        return t;
+    }
+
+    // The least size the window asks a window manager for; {0, 0} when none.
+    std::pair<int, int> minimumSize(Window w) const {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(display_, w, &hints, &supplied) || !(hints.flags & PMinSize)) return {0, 0};
+        return {hints.min_width, hints.min_height};
+    }
+
+    // Gives the keyboard focus to a window of our own, as clicking another
+    // program would.
+    void focusElsewhere() {
+        if (!other_) {
+            other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 32, 32, 0, 0, 0);
+            XMapWindow(display_, other_);
+            XSync(display_, False);
+            for (int i = 0; i < 200; ++i) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(display_, other_, &a) && a.map_state == IsViewable) break;
+                std::this_thread::sleep_for(milliseconds(5));
+            }
+        }
+        XSetInputFocus(display_, other_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+
     // What a window manager's close button sends: WM_DELETE_WINDOW.
     void askToClose(Window w) const {
         XEvent e{};
@@ -298,6 +343,7 @@ private:
     std::unique_ptr<Child> server_;
     std::string name_;
     Display* display_ = nullptr;
+    Window other_ = 0;
 };
 
 // Grabs until the check passes or patience runs out; returns the last grab
