@@ -19,8 +19,8 @@ const char* const HELP =
     "usage: tarvolk [--fullscreen] [--record FILE | --replay FILE [--speed N]]\n\n"
     "Uncover more than 70% of each picture. Arrows steer, Space stops,\n"
     "Esc leaves a level. Alt+Enter or F11: full screen. Pause: pause.\n"
-    "F12: screenshot. Reads tarvolk.pic and keeps tarvolk.dat in the\n"
-    "current folder.\n\n"
+    "F12: screenshot. A gamepad's d-pad or left stick steers too.\n"
+    "Reads tarvolk.pic and keeps tarvolk.dat in the current folder.\n\n"
     "--record FILE writes a replay of the game played; --replay FILE plays one\n"
     "back (--speed N: N times as fast). Pause, F11, F12 and closing the window\n"
     "work while a replay plays.";
