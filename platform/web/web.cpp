@@ -6,6 +6,7 @@
 // alive; everything else happens inside platform calls, as in the window. The
 // browser half lives in host.js, which this file reaches by Module.tarvolkHost.
 
+#include "formats/palette.h"
 #include "platform/common.h"
 #include "platform/platform.h"
 #include "platform/web/web_keys.h"
@@ -295,8 +296,8 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
     e[1] = g;
     e[2] = b;
     // Little-endian: the canvas reads the bytes R, G, B, A.
-    s.colours[index] = 0xFF000000u | (std::uint32_t{detail::dacTo8(b)} << 16) |
-                       (std::uint32_t{detail::dacTo8(g)} << 8) | detail::dacTo8(r);
+    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(b)} << 16) |
+                       (std::uint32_t{palette::dacTo8(g)} << 8) | palette::dacTo8(r);
     s.paletteChanged = true;
 }
 
