@@ -31,6 +31,8 @@ Module.tarvolkHost = (function () {
     running: false,  // main has started and not ended
     ended: false,
     storageOk: false,
+    // For the tests and benchmarks: presentations, when the first picture
+    // showed (ms since navigation), and the start and asked length of sleeps.
     stats: { presents: 0, firstPictureMs: -1, sleeps: [] },
   };
 
@@ -247,10 +249,11 @@ Module.tarvolkHost = (function () {
     return null;
   }
 
-  host.sleep = function (ms, presentAfterMs) {
+  // askedMs: what the game asked for, before what earlier sleeps overran.
+  host.sleep = function (ms, presentAfterMs, askedMs) {
     var sleeps = host.stats.sleeps;
     if (sleeps.length >= 4096) sleeps.splice(0, 2048);
-    sleeps.push(performance.now(), ms);
+    sleeps.push(performance.now(), askedMs);
     return new Promise(function (resolve) {
       var present = presentLater(ms, presentAfterMs);
       timer(function () {

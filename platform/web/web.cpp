@@ -30,12 +30,14 @@ alignas(16) std::uint8_t gFrame[FRAME_BYTES];
 
 constexpr double REFRESH_MS = 1000.0 / 60.0;
 constexpr int PACED_STEP_MS = 8;
-// The browser wakes a sleeper late (timers, clamped to 4 ms when they nest).
-// What a sleep overran is taken off the next ones, so that many short sleeps
-// (the name entry's 1 ms polls) last as long in all as they asked; never more
-// than this, and only between sleeps that follow one another closely.
-constexpr double MAX_CREDIT_MS = 50.0;
-constexpr double CREDIT_GAP_MS = 100.0;
+// The browser stretches timers shorter than 4 ms to 4 ms once they nest: a
+// run of short sleeps (the name entry's 1 ms polls, the farewell's 1000 of
+// them) would last four times as long. What such sleeps overran is taken off
+// the next ones, never more than this, and only while they follow one another
+// closely. Longer sleeps (a tick's 30 ms) are left as the browser times them.
+constexpr int SHORT_SLEEP_MS = 4;
+constexpr double MAX_CREDIT_MS = 20.0;
+constexpr double CREDIT_GAP_MS = 50.0;
 // A sleep paid for by credit still gives the browser the thread this often.
 constexpr double MAX_HOLD_MS = 12.0;
 
@@ -81,8 +83,8 @@ double nowMs() { return emscripten_get_now(); }
 EM_JS(void, host_present, (const void* pixels, int firstRow, int endRow), {
     Module.tarvolkHost.present(pixels, firstRow, endRow);
 });
-EM_ASYNC_JS(void, host_sleep, (double ms, double presentAfterMs), {
-    await Module.tarvolkHost.sleep(ms, presentAfterMs);
+EM_ASYNC_JS(void, host_sleep, (double ms, double presentAfterMs, int askedMs), {
+    await Module.tarvolkHost.sleep(ms, presentAfterMs, askedMs);
 });
 EM_ASYNC_JS(void, host_wait_event, (double ms, double presentAfterMs), {
     await Module.tarvolkHost.waitEvent(ms, presentAfterMs);
@@ -191,17 +193,19 @@ void enter() {
 void timedWait(int ms) {
     State& s = st();
     const double start = nowMs();
-    if (start - s.lastWakeMs > CREDIT_GAP_MS) s.credit = 0;
     const double due = presentWhenDue();
     if (ms <= 0) return;
-    if (s.credit >= ms && start - s.lastYieldMs < MAX_HOLD_MS) {
+    const bool isShort = ms < SHORT_SLEEP_MS;
+    if (!isShort || start - s.lastWakeMs > CREDIT_GAP_MS) s.credit = 0;
+    if (isShort && s.credit >= ms && start - s.lastYieldMs < MAX_HOLD_MS) {
         s.credit -= ms;
+        s.lastWakeMs = start;
         return;
     }
-    const double want = std::max(0.0, ms - s.credit);
-    host_sleep(want, due);
+    const double want = isShort ? std::max(0.0, ms - s.credit) : ms;
+    host_sleep(want, due, ms);
     const double woke = nowMs();
-    s.credit = std::clamp(s.credit + (woke - start) - ms, 0.0, MAX_CREDIT_MS);
+    if (isShort) s.credit = std::clamp(s.credit + (woke - start) - ms, 0.0, MAX_CREDIT_MS);
     s.lastWakeMs = s.lastYieldMs = woke;
 }
 
