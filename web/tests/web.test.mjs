@@ -114,26 +114,53 @@ test('after the intro the canvas shows exactly the help picture of tarvolk-sim -
   }
 });
 
-test('arrow keys move the player', async () => {
-  const browser = await freshBrowser();
-  try {
-    const page = await openGame(browser, server.url, `?seed=${SEED}`);
-    await toLevel(page);
-    const start = await player(page);
-    const expected = centreOf(screens.level.rgba, playerColour());
-    assert.deepEqual(start, expected, 'the player starts where the simulator has it');
-    await page.keyboard.press('ArrowRight');
-    await sleep(400);
-    const right = await player(page);
-    assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
-    await page.keyboard.press('ArrowDown');
-    await sleep(300);
-    const down = await player(page);
-    assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
-  } finally {
-    await browser.close();
-  }
-});
+// Two ways to steer: the arrow keys, and swipes on a touch screen.
+const STEERING = [
+  {
+    name: 'arrow keys',
+    right: (page) => page.keyboard.press('ArrowRight'),
+    down: (page) => page.keyboard.press('ArrowDown'),
+  },
+  {
+    name: 'swipes',
+    touch: true,
+    right: (page) => swipe(page, 1, 0),
+    down: (page) => swipe(page, 0, 1),
+  },
+];
+
+async function swipe(page, dx, dy) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  await page.touchscreen.touchStart(x, y);
+  await page.touchscreen.touchMove(x + dx * 80, y + dy * 80);
+  await page.touchscreen.touchEnd();
+}
+
+for (const way of STEERING) {
+  test(`${way.name} move the player`, async () => {
+    const browser = await freshBrowser();
+    try {
+      const page = await browser.newPage();
+      if (way.touch) await page.setViewport({ width: 800, height: 600, hasTouch: true });
+      await page.goto(`${server.url}?seed=${SEED}`);
+      await toLevel(page);
+      const start = await player(page);
+      const expected = centreOf(screens.level.rgba, playerColour());
+      assert.deepEqual(start, expected, 'the player starts where the simulator has it');
+      await way.right(page);
+      await sleep(400);
+      const right = await player(page);
+      assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
+      await way.down(page);
+      await sleep(300);
+      const down = await player(page);
+      assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
+    } finally {
+      await browser.close();
+    }
+  });
+}
 
 // The table's record 0: score, level and name.
 function firstEntry(bytes) {
