@@ -71,25 +71,35 @@ Module.tarvolkHost = (function () {
   }
 
   // What the game's table file looked like when last stored: a save renames a
-  // new file over it, which changes the node.
-  var tableMark = '';
-  function markOf(path) {
-    try {
-      var s = FS.stat(path);
-      return s.ino + ':' + s.size + ':' + (s.mtime && s.mtime.getTime ? s.mtime.getTime() : s.mtime);
-    } catch (e) { return ''; }
+  // new file over it, which makes a new node. Looked at in every platform
+  // call, so by the node itself, without resolving the path.
+  var tableMark = null;
+  var gameDir = null;
+  function tableState() {
+    var node = null;
+    var contents = gameDir && gameDir.contents;
+    if (contents && typeof contents === 'object' && !ArrayBuffer.isView(contents)) {
+      node = contents[TABLE] || null;
+    } else {
+      // Not a folder of the memory file system: by the path, slower.
+      try { node = FS.lookupPath(GAME_DIR + '/' + TABLE).node; } catch (e) { node = null; }
+    }
+    return node ? { node: node, time: node.timestamp, size: node.usedBytes } : null;
+  }
+  function sameState(a, b) {
+    return a === b || (!!a && !!b && a.node === b.node && a.time === b.time && a.size === b.size);
   }
   var storedTable = null;  // the bytes last put into the storage or taken from it
 
   host.filesChanged = function () {
-    return !host.ended && markOf(GAME_DIR + '/' + TABLE) !== tableMark;
+    return !host.ended && !sameState(tableState(), tableMark);
   };
 
   // Stores the game's table. Other tabs of the page may have stored since:
   // their state is read first, so their own pictures are not undone.
   host.flushFiles = function () {
     var path = GAME_DIR + '/' + TABLE;
-    tableMark = markOf(path);
+    tableMark = tableState();
     var bytes = read(path);
     if (!host.storageOk || !bytes) return Promise.resolve();
     return sync(true).catch(function () {}).then(function () {
@@ -112,7 +122,7 @@ Module.tarvolkHost = (function () {
       if (host.filesChanged()) return;  // a save of ours waits to be stored
       FS.writeFile(path, stored);
       storedTable = stored;
-      tableMark = markOf(path);
+      tableMark = tableState();
     }).catch(function () {});
   }
 
@@ -175,7 +185,8 @@ Module.tarvolkHost = (function () {
       });
     }).then(function () {
       FS.chdir(GAME_DIR);
-      tableMark = markOf(GAME_DIR + '/' + TABLE);
+      gameDir = FS.lookupPath(GAME_DIR).node;
+      tableMark = tableState();
     });
   }
 
@@ -378,8 +389,7 @@ Module.tarvolkHost = (function () {
     host.ended = true;
     host.silence();
     setTimeout(function () {
-      var path = GAME_DIR + '/' + TABLE;
-      var done = markOf(path) !== tableMark ? host.flushFiles() : Promise.resolve();
+      var done = !sameState(tableState(), tableMark) ? host.flushFiles() : Promise.resolve();
       done.then(function () {
         if (Module.onEnded) Module.onEnded(status);
       });

@@ -64,13 +64,14 @@ async function player(page) {
 // The high-score screen has faded in and waits (for a name or a key).
 async function toScores(page) {
   await waitForScreen(page, screens.scores.rgba, { rows: [180, 200] });
-  await sleep(200);
+  await sleep(300);  // past the last fade step, after which waiting keys are dropped
 }
 
 // From a fresh page to level 1 with the player at rest: a key on the title
 // skips the intro.
 async function toLevel(page) {
   await waitForScreen(page, screens.title.rgba);
+  await sleep(300);  // past the last fade step, after which waiting keys are dropped
   await page.keyboard.press('Space');
   await page.waitForFunction(([r, g, b]) => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(0, 12, 320, 188).data;
