@@ -1,0 +1,88 @@
+// Leaving and pausing: Esc, Esc to the farewell, the break button, the pauses.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { canvasPixels, openGame, sleep, stats, waitForScreen } from './harness.mjs';
+import { SEED, env, freshBrowser, setUp, toLevel, toScores } from './game.mjs';
+
+setUp();
+
+test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await toLevel(page);
+    await page.keyboard.press('Escape');
+    await toScores(page);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
+    const text = await page.$eval('#console', (e) => e.textContent);
+    assert.match(text, /^Bye\. Come again\.\.\.$/m);
+    assert.equal(await page.evaluate(() => document.body.dataset.ended), '1');
+    assert.equal(await page.$eval('#canvas', (c) => c.closest('#screen').querySelector('#text').hidden), false);
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await waitForScreen(page, env.screens.title.rgba);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the break button ends the game with the farewell', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await toLevel(page);
+    await page.click('#break');
+    await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.ended), '0');
+  } finally {
+    await browser.close();
+  }
+});
+
+// Each way of pausing freezes the game (no presentation, the frame stays)
+// until its end; the page says so.
+const PAUSES = [
+  {
+    name: 'another tab in front hides the page',
+    async pause(page, browser) {
+      page.other = await browser.newPage();
+      await page.other.bringToFront();
+    },
+    async resume(page) {
+      await page.bringToFront();
+      await page.other.close();
+    },
+  },
+  {
+    name: 'the Pause key, until another key',
+    pause: (page) => page.keyboard.press('Pause'),
+    resume: (page) => page.keyboard.press('KeyX'),
+  },
+];
+
+for (const way of PAUSES) {
+  test(`pause: ${way.name}`, async () => {
+    const browser = await freshBrowser();
+    try {
+      const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+      await toLevel(page);
+      await way.pause(page, browser);
+      await page.waitForSelector('#paused:not([hidden])', { timeout: 5000 });
+      assert.equal(await page.title(), 'Tarvolk - paused');
+      const before = await stats(page);
+      const frame = await canvasPixels(page);
+      await sleep(1000);
+      const still = await stats(page);
+      assert.equal(still.presents, before.presents);
+      assert.equal(still.sleeps.length, before.sleeps.length);
+      assert.equal(Buffer.compare(Buffer.from(await canvasPixels(page)), Buffer.from(frame)), 0);
+      await way.resume(page);
+      await page.waitForSelector('#paused', { hidden: true, timeout: 5000 });
+      await sleep(500);
+      assert.ok((await stats(page)).presents > still.presents + 5, 'the balls move again');
+      assert.equal(await page.title(), 'Tarvolk');
+    } finally {
+      await browser.close();
+    }
+  });
+}

@@ -1,0 +1,131 @@
+// What the browser keeps: the high-score table across a restart of the
+// browser, the player's own pictures, never at the table's cost.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen } from './harness.mjs';
+import { PICTURES, SEED, env, freshBrowser, profile, setUp, toLevel, toScores } from './game.mjs';
+
+setUp();
+
+// The table's record 0: score, level and name.
+function firstEntry(bytes) {
+  const b = Buffer.from(bytes);
+  const name = b.subarray(6, 16);
+  const end = name.indexOf(0);
+  return { score: b.readInt32LE(0), level: b.readInt16LE(4), name: name.toString('latin1', 0, end < 0 ? 10 : end) };
+}
+
+// What IndexedDB holds for the table right now, as the next session will read it.
+function storedTable(page) {
+  return page.evaluate(() => new Promise((ok) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => ok(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return ok(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/store/tarvolk.dat');
+      get.onsuccess = () => ok(get.result ? Array.from(get.result.contents) : null);
+      get.onerror = () => ok(null);
+    };
+  }));
+}
+
+test('a scripted capture scores, and the name typed for it outlives the browser', async () => {
+  const dir = profile('capture');
+  let browser = await launch(dir);
+  let table;
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await toLevel(page);
+    // Out into the sea, along, and back ashore: the strip behind is won.
+    await page.keyboard.press('ArrowDown');
+    await sleep(240);
+    await page.keyboard.press('ArrowRight');
+    await sleep(240);
+    await page.keyboard.press('ArrowUp');
+    await sleep(800);
+    await page.keyboard.press('Escape');
+    // The high-score screen asks for a name: the table was empty.
+    await toScores(page);
+    await page.keyboard.type('Web');
+    await page.keyboard.press('Enter');
+    // The save is in IndexedDB before the game goes on; close at once.
+    for (let i = 0; i < 100 && !table; ++i) {
+      table = await storedTable(page);
+      if (!table) await sleep(50);
+    }
+    assert.ok(table, 'the table reached the browser storage');
+  } finally {
+    await browser.close();
+  }
+  const entry = firstEntry(table);
+  assert.equal(entry.name, 'Web');
+  assert.equal(entry.level, 1);
+  assert.ok(entry.score > 0, `score ${entry.score}`);
+
+  // A new browser on the same profile: the game has the table, and its
+  // high-score screen shows it exactly as the simulator does with that file.
+  browser = await launch(dir);
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await page.waitForFunction(() => Module.tarvolkHost && Module.tarvolkHost.running, { timeout: 15000 });
+    const kept = await page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
+    assert.deepEqual(kept, table);
+    const expected = simulate({
+      pictures: PICTURES, table: Buffer.from(table), seed: SEED,
+      keys: ['1000 Space', '6000 Esc'], shots: { scores: 9000 },
+    });
+    await toLevel(page);
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, expected.scores.rgba);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('own pictures load, a bad file is refused, the default set comes back, the table stays', async () => {
+  const dir = profile('own');
+  const all = readFileSync(PICTURES);
+  // Title, help and scores from pictures 5, 1, 2, and one level picture.
+  const own = Buffer.concat([5, 1, 2, 3].map((k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES)));
+  const ownPath = join(dir, 'mine.pic');
+  writeFileSync(ownPath, own);
+  const badPath = join(dir, 'bad.pic');
+  writeFileSync(badPath, own.subarray(0, PICTURE_BYTES + 1000));
+  const ownTitle = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500 } }).title;
+  const table = Buffer.alloc(160);
+  table.writeInt32LE(4321, 0);
+  table.writeInt16LE(2, 4);
+  table.write('Kept', 6, 'latin1');
+
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await waitForScreen(page, env.screens.title.rgba);
+    // A table of an earlier game, stored as the game stores it.
+    await page.evaluate((bytes) => {
+      Module.FS.writeFile('/tarvolk/tarvolk.dat', new Uint8Array(bytes));
+      return Module.tarvolkHost.flushFiles();
+    }, Array.from(table));
+    const tableNow = () => page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
+
+    const input = await page.$('#pictures');
+    await input.uploadFile(badPath);
+    await page.waitForFunction(() => /Cannot use bad\.pic: its size/.test(document.getElementById('message').textContent));
+    assert.deepEqual(await tableNow(), Array.from(table));
+
+    await Promise.all([page.waitForNavigation(), input.uploadFile(ownPath)]);
+    await waitForScreen(page, ownTitle.rgba);
+    assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), false);
+    assert.deepEqual(await tableNow(), Array.from(table));
+
+    await Promise.all([page.waitForNavigation(), page.click('#default-pictures')]);
+    await waitForScreen(page, env.screens.title.rgba);
+    assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), true);
+    assert.deepEqual(await tableNow(), Array.from(table));
+  } finally {
+    await browser.close();
+  }
+});
