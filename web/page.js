@@ -23,6 +23,7 @@
     screenBox.style.width = Math.max(width, 0) + 'px';
     screenBox.style.height = Math.max(height, 0) + 'px';
   }
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();

@@ -8,7 +8,7 @@ import { copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from 'no
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { readIndexedPng } from './png.mjs';
+import { readPng } from './png.mjs';
 
 export const SITE = resolve(process.env.TARVOLK_WEB_SITE || 'site');
 export const SIM = process.env.TARVOLK_SIM || '';
@@ -85,7 +85,7 @@ export function simulate({ pictures, table = null, keys = [], shots = {}, seed =
       if (e.status !== 124) throw e;  // 124: the limit, as planned
     }
     const out = {};
-    for (const name of Object.keys(shots)) out[name] = readIndexedPng(join(dir, `${name}.png`));
+    for (const name of Object.keys(shots)) out[name] = readPng(join(dir, `${name}.png`));
     return out;
   } finally {
     rmSync(dir, { recursive: true, force: true });

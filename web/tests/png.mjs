@@ -1,13 +1,15 @@
-// Reads the 8-bit indexed PNGs that tarvolk-sim --shot writes.
+// Reads the 8-bit PNGs of the tests: indexed ones from tarvolk-sim --shot,
+// true-colour ones from the page's screenshot button.
 import { readFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 
-// { width, height, indices (Uint8Array), palette (Uint8Array, RGB), rgba (Uint8Array) }
-export function readIndexedPng(path) {
+// { width, height, indices, palette (RGB), rgba }; indices and palette are
+// null for a true-colour image.
+export function readPng(path) {
   const bytes = readFileSync(path);
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
   if (!signature.every((b, i) => bytes[i] === b)) throw new Error(`${path}: not a PNG`);
-  let width = 0, height = 0, palette = null;
+  let width = 0, height = 0, palette = null, channels = 1;
   const data = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
@@ -16,7 +18,8 @@ export function readIndexedPng(path) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) throw new Error(`${path}: not 8-bit indexed`);
+      channels = { 3: 1, 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error(`${path}: not an 8-bit PNG of ours`);
     } else if (type === 'PLTE') {
       palette = new Uint8Array(body);
     } else if (type === 'IDAT') {
@@ -24,16 +27,18 @@ export function readIndexedPng(path) {
     }
     at += 12 + length;
   }
-  if (!palette) throw new Error(`${path}: no palette`);
+  if (channels === 1 && !palette) throw new Error(`${path}: no palette`);
   const raw = inflateSync(Buffer.concat(data));
-  const indices = new Uint8Array(width * height);
-  const previous = new Uint8Array(width);
+  const stride = width * channels;
+  const samples = new Uint8Array(stride * height);
+  const previous = new Uint8Array(stride);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    const out = indices.subarray(y * width, (y + 1) * width);
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? out[x - 1] : 0, b = previous[x], c = x > 0 ? previous[x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = samples.subarray(y * stride, (y + 1) * stride);
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels;
+      const a = left ? out[x - channels] : 0, b = previous[x], c = left ? previous[x - channels] : 0;
       let v = row[x];
       if (filter === 1) v += a;
       else if (filter === 2) v += b;
@@ -46,6 +51,15 @@ export function readIndexedPng(path) {
     }
     previous.set(out);
   }
+  if (channels !== 1) {
+    const rgba = new Uint8Array(width * height * 4);
+    for (let i = 0; i < width * height; ++i) {
+      for (let k = 0; k < 3; ++k) rgba[i * 4 + k] = samples[i * channels + k];
+      rgba[i * 4 + 3] = channels === 4 ? samples[i * 4 + 3] : 255;
+    }
+    return { width, height, indices: null, palette: null, rgba };
+  }
+  const indices = samples;
   const rgba = new Uint8Array(width * height * 4);
   for (let i = 0; i < indices.length; ++i) {
     const p = indices[i] * 3;

@@ -1,9 +1,13 @@
 // What the page shows: the title, the help picture exactly as tarvolk-sim
-// shows it, the player steered by keys and by swipes.
+// shows it, the player steered by keys and by swipes, the screen's shape,
+// the screenshot.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import { canvasPixels, centreOf, openGame, sleep, waitForScreen } from './harness.mjs';
-import { SEED, env, freshBrowser, player, playerColour, setUp, toLevel } from './game.mjs';
+import { readPng } from './png.mjs';
+import { SEED, env, freshBrowser, player, playerColour, profile, setUp, toLevel } from './game.mjs';
 
 setUp();
 
@@ -89,3 +93,61 @@ for (const way of STEERING) {
     }
   });
 }
+
+// The screen keeps the CRT's 4:3 shape, as large as fits, centred; the rest
+// is black.
+const WINDOWS = [[800, 600], [1280, 600], [480, 900]];
+
+test('the screen is 4:3, letterboxed and crisp in any window, and fills the screen on request', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    const shape = () => page.evaluate(async () => {
+      // After the layout that follows the change.
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return {
+        ratio: box.width / box.height,
+        fills: Math.max(box.width / stage.width, box.height / stage.height),
+        centred: Math.abs((box.left - stage.left) - (stage.right - box.right)) <= 1 &&
+                 Math.abs((box.top - stage.top) - (stage.bottom - box.bottom)) <= 1,
+        rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+      };
+    });
+    for (const [width, height] of WINDOWS) {
+      await page.setViewport({ width, height });
+      const s = await shape();
+      assert.ok(Math.abs(s.ratio - 4 / 3) < 0.01, `${width}x${height}: ratio ${s.ratio}`);
+      assert.ok(s.fills > 0.99 && s.fills <= 1, `${width}x${height}: fills ${s.fills}`);
+      assert.ok(s.centred, `${width}x${height}: not centred`);
+      assert.equal(s.rendering, 'pixelated');
+    }
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+    const full = await shape();
+    assert.ok(Math.abs(full.ratio - 4 / 3) < 0.01 && full.fills > 0.99 && full.centred, JSON.stringify(full));
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the screenshot button saves the frame as a PNG', async () => {
+  const browser = await freshBrowser();
+  const dir = profile('shots');
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    const cdp = await page.browser().target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: browser.id });
+    await waitForScreen(page, env.screens.title.rgba);
+    await page.click('#screenshot');
+    const file = join(dir, 'tarvolk-0001.png');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await sleep(50);
+    const shot = readPng(file);
+    assert.equal(shot.width, 320);
+    assert.equal(shot.height, 200);
+    assert.equal(Buffer.compare(Buffer.from(shot.rgba), Buffer.from(env.screens.title.rgba)), 0);
+  } finally {
+    await browser.close();
+  }
+});
