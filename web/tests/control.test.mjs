@@ -26,29 +26,43 @@ test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
   }
 });
 
-test('the break button ends the game with the beep and the farewell', async () => {
-  const browser = await freshBrowser();
-  try {
-    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await toLevel(page);
-    // What the speaker is told, in order (0: silence).
-    await page.evaluate(() => {
-      const host = Module.tarvolkHost;
-      const tone = host.tone, silence = host.silence;
-      window.speaker = [];
-      host.tone = (hz) => { window.speaker.push(hz); tone(hz); };
-      host.silence = () => { window.speaker.push(0); silence(); };
-    });
-    await page.click('#break');
-    await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
-    assert.equal(await page.evaluate(() => document.body.dataset.ended), '0');
-    const speaker = await page.evaluate(() => window.speaker);
-    assert.equal(speaker[0], 440);
-    assert.equal(speaker[1], 0);
-  } finally {
-    await browser.close();
-  }
-});
+const BREAKS = [
+  { name: 'the Break button', press: (page) => page.click('#break') },
+  {
+    name: 'Ctrl+C',
+    async press(page) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC');
+      await page.keyboard.up('Control');
+    },
+  },
+];
+
+for (const way of BREAKS) {
+  test(`${way.name} ends the game with the beep and the farewell`, async () => {
+    const browser = await freshBrowser();
+    try {
+      const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+      await toLevel(page);
+      // What the speaker is told, in order (0: silence).
+      await page.evaluate(() => {
+        const host = Module.tarvolkHost;
+        const tone = host.tone, silence = host.silence;
+        window.speaker = [];
+        host.tone = (hz) => { window.speaker.push(hz); tone(hz); };
+        host.silence = () => { window.speaker.push(0); silence(); };
+      });
+      await way.press(page);
+      await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
+      assert.equal(await page.evaluate(() => document.body.dataset.ended), '0');
+      const speaker = await page.evaluate(() => window.speaker);
+      assert.equal(speaker[0], 440);
+      assert.equal(speaker[1], 0);
+    } finally {
+      await browser.close();
+    }
+  });
+}
 
 // Each way of pausing freezes the game (no presentation, the frame stays)
 // until its end; the page says so.
