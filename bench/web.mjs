@@ -75,9 +75,17 @@ try {
   out('first_picture_median_ms', median(firsts).toFixed(0));
   out('first_picture_max_ms', Math.max(...firsts).toFixed(0));
 
-  // Waiting on the help picture.
+  // For reference: the same browser showing a blank page.
   let context = await browser.createBrowserContext();
   let page = await context.newPage();
+  await page.goto('about:blank');
+  await sleep(2000);
+  out('blank_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+  await context.close();
+
+  // Waiting on the help picture.
+  context = await browser.createBrowserContext();
+  page = await context.newPage();
   await page.goto(`${server.url}?seed=1`);
   await firstPicture(page);
   await sleep(5000);  // the title's 2 s and both fades

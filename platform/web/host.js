@@ -218,7 +218,9 @@ Module.tarvolkHost = (function () {
   var image = null;
   var imageBuffer = null;
 
-  host.present = function (pointer, firstRow, endRow) {
+  // The frame's pixels (RGBA) at pointer; the rectangle x, y, width, height
+  // of it changed.
+  host.present = function (pointer, x, y, width, height) {
     if (!context) {
       context = Module.canvas.getContext('2d', { alpha: false });
     }
@@ -228,7 +230,7 @@ Module.tarvolkHost = (function () {
       image.pointer = pointer;
       imageBuffer = HEAPU8.buffer;
     }
-    context.putImageData(image, 0, 0, 0, firstRow, W, endRow - firstRow);
+    context.putImageData(image, 0, 0, x, y, width, height);
     var stats = host.stats;
     ++stats.presents;
     if (stats.firstPictureMs < 0) {

@@ -80,8 +80,8 @@ double nowMs() { return emscripten_get_now(); }
 // --- The browser half ------------------------------------------------------------
 
 // clang-format off
-EM_JS(void, host_present, (const void* pixels, int firstRow, int endRow), {
-    Module.tarvolkHost.present(pixels, firstRow, endRow);
+EM_JS(void, host_present, (const void* pixels, int x, int y, int width, int height), {
+    Module.tarvolkHost.present(pixels, x, y, width, height);
 });
 EM_ASYNC_JS(void, host_sleep, (double ms, double presentAfterMs, int askedMs), {
     await Module.tarvolkHost.sleep(ms, presentAfterMs, askedMs);
@@ -104,22 +104,37 @@ EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 
 // --- Presentation -------------------------------------------------------------
 
+// Draws what changed since the last presentation: the rectangle around the
+// changed pixels, or everything after a palette change. The browser then
+// scales and composites only that part of the page again.
 void present() {
     State& s = st();
-    int first = 0, end = FRAME_H;
+    int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;
     if (!s.wholeFrame && !s.paletteChanged) {
-        while (first < FRAME_H &&
-               std::memcmp(gFrame + first * FRAME_W, s.shown + first * FRAME_W, FRAME_W) == 0)
-            ++first;
-        while (end > first &&
-               std::memcmp(gFrame + (end - 1) * FRAME_W, s.shown + (end - 1) * FRAME_W, FRAME_W) == 0)
-            --end;
+        top = FRAME_H;
+        bottom = 0;
+        left = FRAME_W;
+        right = 0;
+        for (int y = 0; y < FRAME_H; ++y) {
+            const std::uint8_t* now = gFrame + y * FRAME_W;
+            const std::uint8_t* was = s.shown + y * FRAME_W;
+            if (std::memcmp(now, was, FRAME_W) == 0) continue;
+            int a = 0, b = FRAME_W;
+            while (now[a] == was[a]) ++a;
+            while (now[b - 1] == was[b - 1]) --b;
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, a);
+            right = std::max(right, b);
+        }
     }
-    for (int i = first * FRAME_W; i < end * FRAME_W; ++i) s.pixels[i] = s.colours[gFrame[i]];
-    if (first < end) {
-        std::memcpy(s.shown + first * FRAME_W, gFrame + first * FRAME_W,
-                    static_cast<std::size_t>((end - first) * FRAME_W));
-        host_present(s.pixels, first, end);
+    for (int y = top; y < bottom; ++y)
+        for (int i = y * FRAME_W + left; i < y * FRAME_W + right; ++i) s.pixels[i] = s.colours[gFrame[i]];
+    if (top < bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(s.shown + y * FRAME_W + left, gFrame + y * FRAME_W + left,
+                        static_cast<std::size_t>(right - left));
+        host_present(s.pixels, left, top, right - left, bottom - top);
     }
     s.paletteChanged = false;
     s.wholeFrame = false;
