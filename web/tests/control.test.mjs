@@ -111,3 +111,18 @@ for (const way of PAUSES) {
     }
   });
 }
+
+test('without its pictures the game says why and ends with status 2', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.setRequestInterception(true);
+    page.on('request', (r) => (r.url().endsWith('/tarvolk.pic') ? r.respond({ status: 404, body: '' }) : r.continue()));
+    await page.goto(`${env.server.url}?seed=${SEED}`);
+    await page.waitForSelector('#again:not([hidden])', { timeout: 15000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.ended), '2');
+    assert.match(await page.$eval('#console', (e) => e.textContent), /^tarvolk: Can't open pictures file$/m);
+  } finally {
+    await browser.close();
+  }
+});

@@ -2,7 +2,7 @@
 // browser, the player's own pictures, never at the table's cost.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen } from './harness.mjs';
 import { PICTURES, SEED, env, freshBrowser, profile, setUp, toLevel, toScores } from './game.mjs';
@@ -85,15 +85,28 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   }
 });
 
-test('own pictures load, a bad file is refused, the default set comes back, the table stays', async () => {
+// Files that are no pictures file, and what the page says of each.
+const BAD_FILES = [
+  { name: 'empty.pic', bytes: 0, says: /^Cannot use empty\.pic: the file is empty\./ },
+  {
+    name: 'cut.pic', bytes: PICTURE_BYTES + 1000,
+    says: /^Cannot use cut\.pic: its size \(65768 bytes\) is not a whole number of pictures of 64768 bytes\./,
+  },
+  // Refused by its size alone, before it is read.
+  { name: 'huge.pic', bytes: 1001 * PICTURE_BYTES, says: /^Cannot use huge\.pic: it is far too large/ },
+];
+
+test('own pictures load, bad files are refused, the default set comes back, the table stays', async () => {
   const dir = profile('own');
   const all = readFileSync(PICTURES);
   // Title, help and scores from pictures 5, 1, 2, and one level picture.
   const own = Buffer.concat([5, 1, 2, 3].map((k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES)));
   const ownPath = join(dir, 'mine.pic');
   writeFileSync(ownPath, own);
-  const badPath = join(dir, 'bad.pic');
-  writeFileSync(badPath, own.subarray(0, PICTURE_BYTES + 1000));
+  for (const bad of BAD_FILES) {
+    writeFileSync(join(dir, bad.name), '');
+    truncateSync(join(dir, bad.name), bad.bytes);
+  }
   const ownTitle = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500 } }).title;
   const table = Buffer.alloc(160);
   table.writeInt32LE(4321, 0);
@@ -112,9 +125,14 @@ test('own pictures load, a bad file is refused, the default set comes back, the 
     const tableNow = () => page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
 
     const input = await page.$('#pictures');
-    await input.uploadFile(badPath);
-    await page.waitForFunction(() => /Cannot use bad\.pic: its size/.test(document.getElementById('message').textContent));
-    assert.deepEqual(await tableNow(), Array.from(table));
+    await page.evaluate(() => { window.sameDocument = true; });
+    for (const bad of BAD_FILES) {
+      await input.uploadFile(join(dir, bad.name));
+      await page.waitForFunction((name) => document.getElementById('message').textContent.includes(name), {}, bad.name);
+      assert.match(await page.$eval('#message', (m) => m.textContent), bad.says);
+      assert.deepEqual(await tableNow(), Array.from(table));
+    }
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'the game went on');
 
     await Promise.all([page.waitForNavigation(), input.uploadFile(ownPath)]);
     await waitForScreen(page, ownTitle.rgba);
