@@ -97,14 +97,15 @@
 
   var shots = 0;
   $('screenshot').addEventListener('click', function () {
-    canvas.toBlob(function (blob) {
+    if (!window.Module || !Module.tarvolkHost) return;
+    Module.tarvolkHost.screenshot().then(function (blob) {
       if (!blob) return;
       var a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = 'tarvolk-' + String(++shots).padStart(4, '0') + '.png';
       a.click();
       setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
-    }, 'image/png');
+    });
   });
 
   function keepPictures(bytes, name) {

@@ -74,8 +74,8 @@ export async function toLevel(page) {
   await sleep(300);  // past the last fade step, after which waiting keys are dropped
   await page.keyboard.press('Space');
   await page.waitForFunction(([r, g, b]) => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 12, 320, 188).data;
-    for (let i = 0; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
+    const d = Module.tarvolkHost.screenPixels();
+    for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
     return false;
   }, { polling: 40, timeout: 15000 }, playerColour());
 }

@@ -101,7 +101,8 @@ async function expect(page, rgba, [first, end]) {
     for (let i = 0; i < s.length; ++i) want[i] = s.charCodeAt(i);
     window.__expected = want;
     window.__differences = () => {
-      const got = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 200).data;
+      if (!window.Module || !Module.tarvolkHost) return -1;
+      const got = Module.tarvolkHost.screenPixels();
       let n = 0;
       for (let i = first * 1280; i < end * 1280; ++i) if (got[i] !== want[i]) ++n;
       return n;
@@ -124,7 +125,7 @@ export async function waitForScreen(page, rgba, { timeout = 15000, rows = [0, 20
 // The canvas as RGBA bytes.
 export async function canvasPixels(page) {
   const b64 = await page.evaluate(() => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 200).data;
+    const d = Module.tarvolkHost.screenPixels();
     let s = '';
     for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
     return btoa(s);
