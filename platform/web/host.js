@@ -268,6 +268,8 @@ Module.tarvolkHost = (function () {
 
   host.graphics = function (open) {
     if (Module.onGraphics) Module.onGraphics(open);
+    // A page opened in a hidden tab pauses from the first picture on.
+    if (open) updateAway();
   };
 
   // --- Time --------------------------------------------------------------------

@@ -105,8 +105,8 @@ EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 // --- Presentation -------------------------------------------------------------
 
 // Draws what changed since the last presentation: the rectangle around the
-// changed pixels, or everything after a palette change. The browser then
-// scales and composites only that part of the page again.
+// changed pixels, or everything after a palette change, so the browser
+// converts and uploads only that part.
 void present() {
     State& s = st();
     int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;

@@ -1,7 +1,7 @@
 // Leaving and pausing: Esc, Esc to the farewell, the break button, the pauses.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasPixels, openGame, sleep, stats, waitForScreen } from './harness.mjs';
+import { canvasPixels, openGame, sleep, stats, waitForScreens } from './harness.mjs';
 import { SEED, env, freshBrowser, setUp, toLevel, toScores } from './game.mjs';
 
 setUp();
@@ -20,7 +20,7 @@ test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
     assert.equal(await page.evaluate(() => document.body.dataset.ended), '1');
     assert.equal(await page.$eval('#canvas', (c) => c.closest('#screen').querySelector('#text').hidden), false);
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
-    await waitForScreen(page, env.screens.title.rgba);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
   } finally {
     await browser.close();
   }
@@ -111,6 +111,27 @@ for (const way of PAUSES) {
     }
   });
 }
+
+test('a page opened in a hidden tab waits, paused, until it is shown', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await browser.newPage();
+    const front = await browser.newPage();
+    await front.bringToFront();
+    await page.goto(`${env.server.url}?seed=${SEED}`);
+    await page.waitForSelector('#paused:not([hidden])', { timeout: 15000 });
+    const before = await stats(page);
+    await sleep(1000);
+    const still = await stats(page);
+    assert.equal(still.presents, before.presents);
+    assert.equal(still.firstPictureMs, -1, 'nothing but black was shown');
+    await page.bringToFront();
+    await front.close();
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+  } finally {
+    await browser.close();
+  }
+});
 
 test('without its pictures the game says why and ends with status 2', async () => {
   const browser = await freshBrowser();

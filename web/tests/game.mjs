@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { after, before } from 'node:test';
 import {
   SITE, canvasPixels, centreOf, launch, paletteEntry, scratchDir, simulate, sleep, startServer,
-  waitForScreen,
+  waitForScreen, waitForScreens,
 } from './harness.mjs';
 
 export const PICTURES = join(SITE, 'tarvolk.pic');
@@ -68,14 +68,22 @@ export async function toScores(page) {
 }
 
 // From a fresh page to level 1 with the player at rest: a key on the title
-// skips the intro.
+// skips the intro, a key on the help picture leaves it. A key the game drops
+// (pressed as a fade ends) is pressed again.
 export async function toLevel(page) {
-  await waitForScreen(page, env.screens.title.rgba);
-  await sleep(300);  // past the last fade step, after which waiting keys are dropped
-  await page.keyboard.press('Space');
-  await page.waitForFunction(([r, g, b]) => {
-    const d = Module.tarvolkHost.screenPixels();
-    for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
-    return false;
-  }, { polling: 40, timeout: 15000 }, playerColour());
+  await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+  for (let tries = 0; ; ++tries) {
+    await sleep(300);
+    await page.keyboard.press('Space');
+    try {
+      await page.waitForFunction(([r, g, b]) => {
+        const d = Module.tarvolkHost.screenPixels();
+        for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
+        return false;
+      }, { polling: 40, timeout: 5000 }, playerColour());
+      return;
+    } catch (e) {
+      if (tries === 3) throw new Error('level 1 never began');
+    }
+  }
 }

@@ -4,11 +4,11 @@
 // Environment: TARVOLK_WEB_SITE (the folder scripts/build-web made),
 // TARVOLK_SIM (tarvolk-sim), CHROMIUM (default /usr/bin/chromium).
 import { spawn, execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { readPng } from './png.mjs';
+import { readPng, writeRgbaPng } from './png.mjs';
 
 export const SITE = resolve(process.env.TARVOLK_WEB_SITE || 'site');
 export const SIM = process.env.TARVOLK_SIM || '';
@@ -92,34 +92,56 @@ export function simulate({ pictures, table = null, keys = [], shots = {}, seed =
   }
 }
 
-// Installs in the page a comparison of the canvas with an expected screen,
-// over rows first to end.
-async function expect(page, rgba, [first, end]) {
-  await page.evaluate((b64, first, end) => {
-    const s = atob(b64);
-    const want = new Uint8Array(s.length);
-    for (let i = 0; i < s.length; ++i) want[i] = s.charCodeAt(i);
-    window.__expected = want;
-    window.__differences = () => {
-      if (!window.Module || !Module.tarvolkHost) return -1;
-      const got = Module.tarvolkHost.screenPixels();
+// Installs in the page a comparison of the screen with expected screens,
+// over rows first to end: which one it shows (-1: none) and how far it is
+// from the first.
+async function expect(page, screens, [first, end]) {
+  await page.evaluate((b64s, first, end) => {
+    const wants = b64s.map((b64) => {
+      const s = atob(b64);
+      const want = new Uint8Array(s.length);
+      for (let i = 0; i < s.length; ++i) want[i] = s.charCodeAt(i);
+      return want;
+    });
+    const differences = (got, want) => {
       let n = 0;
       for (let i = first * 1280; i < end * 1280; ++i) if (got[i] !== want[i]) ++n;
       return n;
     };
-  }, Buffer.from(rgba).toString('base64'), first, end);
+    window.__shown = () => {
+      if (!window.Module || !Module.tarvolkHost) return -1;
+      const got = Module.tarvolkHost.screenPixels();
+      return wants.findIndex((want) => differences(got, want) === 0);
+    };
+    window.__differences = () => differences(Module.tarvolkHost.screenPixels(), wants[0]);
+  }, screens.map((rgba) => Buffer.from(rgba).toString('base64')), first, end);
 }
 
-// Waits until the canvas shows exactly the expected screen; fails with the
-// count of differing bytes of the last look.
-export async function waitForScreen(page, rgba, { timeout = 15000, rows = [0, 200] } = {}) {
-  await expect(page, rgba, rows);
+// Where the screens the tests could not find go, for a look.
+const SHOTS = process.env.TARVOLK_WEB_FAILED_SHOTS || join(tmpdir(), 'tarvolk-web-failed');
+
+// Waits until the screen shows one of the expected screens exactly and says
+// which; fails with the count of bytes that differ from the first, the
+// screen as it stood kept as a PNG.
+export async function waitForScreens(page, screens, { timeout = 15000, rows = [0, 200] } = {}) {
+  await expect(page, screens, rows);
   try {
-    await page.waitForFunction(() => window.__differences() === 0, { polling: 40, timeout });
+    const found = await page.waitForFunction(() => {
+      const i = window.__shown();
+      return i >= 0 ? i + 1 : 0;
+    }, { polling: 40, timeout });
+    return (await found.jsonValue()) - 1;
   } catch (e) {
-    const n = await page.evaluate(() => window.__differences());
-    throw new Error(`the canvas never showed the expected screen (${n} bytes differ at the end)`);
+    const n = await page.evaluate(() => window.__differences()).catch(() => -1);
+    mkdirSync(SHOTS, { recursive: true });
+    const file = join(SHOTS, `screen-${Date.now()}.png`);
+    writeRgbaPng(file, await canvasPixels(page).catch(() => new Uint8Array(320 * 200 * 4)), 320, 200);
+    throw new Error(`the screen never showed what was expected (${n} bytes differ at the end; it is in ${file})`);
   }
+}
+
+export async function waitForScreen(page, rgba, options) {
+  await waitForScreens(page, [rgba], options);
 }
 
 // The canvas as RGBA bytes.

@@ -139,14 +139,14 @@ test('the screenshot button saves the frame as a PNG', async () => {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     const cdp = await page.browser().target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: browser.id });
-    await waitForScreen(page, env.screens.title.rgba);
+    await waitForScreen(page, env.screens.help.rgba, { timeout: 20000 });
     await page.click('#screenshot');
     const file = join(dir, 'tarvolk-0001.png');
     for (let i = 0; i < 100 && !existsSync(file); ++i) await sleep(50);
     const shot = readPng(file);
     assert.equal(shot.width, 320);
     assert.equal(shot.height, 200);
-    assert.equal(Buffer.compare(Buffer.from(shot.rgba), Buffer.from(env.screens.title.rgba)), 0);
+    assert.equal(Buffer.compare(Buffer.from(shot.rgba), Buffer.from(env.screens.help.rgba)), 0);
   } finally {
     await browser.close();
   }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen } from './harness.mjs';
+import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen, waitForScreens } from './harness.mjs';
 import { PICTURES, SEED, env, freshBrowser, profile, setUp, toLevel, toScores } from './game.mjs';
 
 setUp();
@@ -99,15 +99,15 @@ const BAD_FILES = [
 test('own pictures load, bad files are refused, the default set comes back, the table stays', async () => {
   const dir = profile('own');
   const all = readFileSync(PICTURES);
-  // Title, help and scores from pictures 5, 1, 2, and one level picture.
-  const own = Buffer.concat([5, 1, 2, 3].map((k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES)));
+  // Title, help and scores from pictures 5, 6, 2, and one level picture.
+  const own = Buffer.concat([5, 6, 2, 3].map((k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES)));
   const ownPath = join(dir, 'mine.pic');
   writeFileSync(ownPath, own);
   for (const bad of BAD_FILES) {
     writeFileSync(join(dir, bad.name), '');
     truncateSync(join(dir, bad.name), bad.bytes);
   }
-  const ownTitle = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500 } }).title;
+  const ownScreens = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500, help: 3900 } });
   const table = Buffer.alloc(160);
   table.writeInt32LE(4321, 0);
   table.writeInt16LE(2, 4);
@@ -116,7 +116,7 @@ test('own pictures load, bad files are refused, the default set comes back, the 
   const browser = await freshBrowser();
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await waitForScreen(page, env.screens.title.rgba);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
     // A table of an earlier game, stored as the game stores it.
     await page.evaluate((bytes) => {
       Module.FS.writeFile('/tarvolk/tarvolk.dat', new Uint8Array(bytes));
@@ -135,12 +135,13 @@ test('own pictures load, bad files are refused, the default set comes back, the 
     assert.equal(await page.evaluate(() => window.sameDocument), true, 'the game went on');
 
     await Promise.all([page.waitForNavigation(), input.uploadFile(ownPath)]);
-    await waitForScreen(page, ownTitle.rgba);
+    // The title, or the help picture if the title went by unseen.
+    await waitForScreens(page, [ownScreens.title.rgba, ownScreens.help.rgba]);
     assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), false);
     assert.deepEqual(await tableNow(), Array.from(table));
 
     await Promise.all([page.waitForNavigation(), page.click('#default-pictures')]);
-    await waitForScreen(page, env.screens.title.rgba);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
     assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), true);
     assert.deepEqual(await tableNow(), Array.from(table));
   } finally {
