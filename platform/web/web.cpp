@@ -9,6 +9,7 @@
 #include "formats/palette.h"
 #include "platform/common.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "platform/web/web_keys.h"
 
 #include <emscripten.h>
@@ -21,9 +22,9 @@
 
 namespace {
 
-using platform::FRAME_BYTES;
-using platform::FRAME_H;
-using platform::FRAME_W;
+constexpr int FRAME_W = SCREEN_W;
+constexpr int FRAME_H = SCREEN_H;
+constexpr int FRAME_BYTES = SCREEN_BYTES;
 
 // Static storage: valid before any constructor runs.
 alignas(16) std::uint8_t gFrame[FRAME_BYTES];
@@ -101,6 +102,13 @@ EM_JS(void, host_graphics, (int open), { Module.tarvolkHost.graphics(open !== 0)
 EM_JS(void, host_paused, (int on), { Module.tarvolkHost.paused(on !== 0); });
 EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 // clang-format on
+
+// The page hears of the end before the program ends, and looks at the files
+// once the clean-up (a save) has run.
+[[maybe_unused]] const bool endingHooked = [] {
+    platform::detail::setExitHook([](int status) { host_ending(status); });
+    return true;
+}();
 
 // --- Presentation -------------------------------------------------------------
 
@@ -197,6 +205,7 @@ void freezeWhilePaused() {
 
 // What every [break point] call does first.
 void enter() {
+    replay::breakPointCall();
     serviceBreak();
     flushSavedFiles();
     freezeWhilePaused();
@@ -283,6 +292,8 @@ EMSCRIPTEN_KEEPALIVE void tarvolk_web_present_due() { presentWhenDue(); }
 
 namespace platform {
 
+bool startupOption(const char*) { return false; }
+
 void openGraphics() {
     enter();
     State& s = st();
@@ -323,27 +334,31 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
 bool keyWaiting() {
     enter();
     presentWhenDue();
-    return !st().keys.empty();
+    // A replay answers for the player, whose keys go nowhere meanwhile.
+    if (replay::mode() == replay::Mode::Playing) st().keys.clear();
+    return replay::keyTest(!st().keys.empty());
 }
 
 KeyWord takeKey() {
     enter();
-    return st().keys.pop();
+    return replay::keyTaken(st().keys.pop());
 }
 
 void sleepMs(int ms) {
+    replay::sync();
     enter();
     timedWait(ms);
 }
 
 std::uint64_t monotonicMs() {
     static const double start = nowMs();
-    return static_cast<std::uint64_t>(nowMs() - start);
+    return replay::clock(static_cast<std::uint64_t>(nowMs() - start));
 }
 
-std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
 
 void pacedStep() {
+    replay::sync();
     enter();
     timedWait(PACED_STEP_MS);
 }
@@ -356,17 +371,5 @@ void tone(int hz) {
 }
 
 void silence() { host_silence(); }
-
-void exitNormal(int status) {
-    host_ending(status);
-    std::exit(status);
-}
-
-void exitImmediate(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    host_ending(status);
-    std::_Exit(status);
-}
 
 }  // namespace platform
