@@ -51,6 +51,7 @@ struct State {
     bool paletteChanged = false;
     bool wholeFrame = true;
     double lastPresentMs = 0;
+    double holdUntilMs = 0;  // nothing new is presented before then
     bool everPresented = false;
 
     platform::detail::KeyBuffer keys;
@@ -161,7 +162,9 @@ bool changed() {
 double presentWhenDue() {
     State& s = st();
     if (!s.open || !changed()) return -1;
-    const double wait = s.lastPresentMs + REFRESH_MS - nowMs();
+    const double now = nowMs();
+    if (now < s.holdUntilMs) return s.holdUntilMs - now;
+    const double wait = s.lastPresentMs + REFRESH_MS - now;
     if (s.everPresented && wait > 0) return wait;
     present();
     return -1;
@@ -317,6 +320,13 @@ void closeGraphics() {
 
 std::uint8_t* frame() { return gFrame; }
 
+void holdPresentation(int ms) {
+    State& s = st();
+    if (s.open && changed()) present();
+    // A replay played faster holds for less, as its sleeps are shorter.
+    s.holdUntilMs = nowMs() + static_cast<double>(std::max(ms, 0)) / replay::speed();
+}
+
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     State& s = st();
     std::uint8_t* e = s.palette + 3 * index;
@@ -347,7 +357,7 @@ KeyWord takeKey() {
 void sleepMs(int ms) {
     replay::sync();
     enter();
-    timedWait(ms);
+    timedWait(ms / replay::speed());
 }
 
 std::uint64_t monotonicMs() {
@@ -360,7 +370,7 @@ std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_
 void pacedStep() {
     replay::sync();
     enter();
-    timedWait(PACED_STEP_MS);
+    timedWait(PACED_STEP_MS / replay::speed());
 }
 
 void tone(int hz) {

@@ -18,6 +18,13 @@ const SERVER = new URL('../serve.mjs', import.meta.url).pathname;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The promise's value, or a failure naming what did not happen within ms.
+export function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((ok, fail) => { timer = setTimeout(() => fail(new Error(`${what} within ${ms} ms`)), ms); });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 export function scratchDir(name) {
   return mkdtempSync(join(tmpdir(), `tarvolk-web-${name}-`));
 }

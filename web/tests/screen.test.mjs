@@ -3,9 +3,8 @@
 // the screenshot.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { canvasPixels, centreOf, openGame, sleep, waitForScreen } from './harness.mjs';
+import { canvasPixels, centreOf, openGame, sleep, waitForScreen, within } from './harness.mjs';
 import { readPng } from './png.mjs';
 import { SEED, env, freshBrowser, player, playerColour, profile, setUp, toLevel } from './game.mjs';
 
@@ -138,11 +137,15 @@ test('the screenshot button saves the frame as a PNG', async () => {
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     const cdp = await page.browser().target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: browser.id });
+    await cdp.send('Browser.setDownloadBehavior',
+                   { behavior: 'allow', downloadPath: dir, browserContextId: browser.id, eventsEnabled: true });
+    const named = new Promise((ok) => cdp.on('Browser.downloadWillBegin', (e) => ok(e.suggestedFilename)));
+    const saved = new Promise((ok) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && ok()));
     await waitForScreen(page, env.screens.help.rgba, { timeout: 20000 });
     await page.click('#screenshot');
+    assert.equal(await within(named, 20000, 'no download began'), 'tarvolk-0001.png');
+    await within(saved, 20000, 'no download finished');
     const file = join(dir, 'tarvolk-0001.png');
-    for (let i = 0; i < 100 && !existsSync(file); ++i) await sleep(50);
     const shot = readPng(file);
     assert.equal(shot.width, 320);
     assert.equal(shot.height, 200);
