@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { join } from 'node:path';
-import { canvasPixels, centreOf, openGame, sleep, waitForScreen, within } from './harness.mjs';
+import { canvasPixels, centreOf, openGame, simulate, sleep, waitForScreen, within } from './harness.mjs';
 import { readPng } from './png.mjs';
-import { SEED, env, freshBrowser, player, playerColour, profile, setUp, toLevel } from './game.mjs';
+import { PICTURES, SEED, env, freshBrowser, player, playerColour, profile, setUp, toLevel } from './game.mjs';
 
 setUp();
 
@@ -40,6 +40,20 @@ test('after the intro the canvas shows exactly the help picture of tarvolk-sim -
     await waitForScreen(page, env.screens.help.rgba, { timeout: 20000 });
     const canvas = await canvasPixels(page);
     assert.equal(Buffer.compare(Buffer.from(canvas), Buffer.from(env.screens.help.rgba)), 0);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the level banner holds the screen while the level is set up behind it', async () => {
+  const banner = simulate({ pictures: PICTURES, seed: SEED, keys: ['1000 Space'], shots: { banner: 2200 } }).banner;
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await waitForScreen(page, env.screens.title.rgba);
+    await sleep(300);  // past the last fade step, after which waiting keys are dropped
+    await page.keyboard.press('Space');
+    await waitForScreen(page, banner.rgba);
   } finally {
     await browser.close();
   }
