@@ -1,8 +1,9 @@
 // The one interface between the game and the machine it runs on.
 //
-// Two backends implement it: platform/sdl (a real window, keyboard and speaker)
-// and platform/headless (a virtual machine for tests and the simulator). The
-// choice is made at link time; nothing here is virtual.
+// Three backends implement it: platform/sdl (a real window, keyboard and
+// speaker), platform/headless (a virtual machine for tests and the simulator)
+// and platform/web (a browser tab). The choice is made at link time; nothing
+// here is virtual.
 //
 // A break request (Ctrl-C or Ctrl-Break in the window, SIGINT from the terminal)
 // is acted on at the next call of any function marked [break point] below, as

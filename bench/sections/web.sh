@@ -1,0 +1,23 @@
+# The web edition in headless Chromium: navigation to the first picture, the
+# download, the browser's CPU while waiting and while playing, the tick period.
+# Needs a site from scripts/build-web (TARVOLK_WEB_SITE, default
+# build/web-site) and the browser tests' node modules. Sourced by bench/run.
+
+section_web() {
+  local site=${TARVOLK_WEB_SITE:-$root/build/web-site}
+  if [[ ! -f $site/tarvolk.wasm || ! -d $root/web/node_modules/puppeteer-core ]]; then
+    row "web edition" "not built (scripts/build-web build/web-site; scripts/setup --bench)" "-"
+    return 0
+  fi
+  node "$root/bench/web.mjs" "$site" "$seconds" >"$work/web.out" 2>"$work/web.err" || true
+  local out=$work/web.out
+  row "web: navigation to first picture, local server, median of 10" "$(value first_picture_median_ms "$out") ms" "<= 400 ms"
+  row "web: navigation to first picture, slowest of 10" "$(value first_picture_max_ms "$out") ms" "-"
+  row "web: script + wasm, gzipped" "$(value gzip_kb "$out") KB" "<= 300 KB"
+  row "web: browser CPU (all processes), a blank page, for reference" "$(value blank_cpu_percent "$out")%" "-"
+  row "web: browser CPU (all processes), waiting on the help picture" "$(value help_cpu_percent "$out")%" "<= 1% of a core"
+  row "web: browser CPU (all processes), playing level 1" "$(value play_cpu_percent "$out")%" "<= 8% of a core"
+  row "web: tick period in the browser, median ($(value ticks_measured "$out") ticks)" "$(value tick_median_ms "$out") ms" "30.0 to 31.0 ms"
+}
+
+SECTIONS+=(web)

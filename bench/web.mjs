@@ -1,0 +1,116 @@
+// The web edition's figures in headless Chromium (software rendering, an
+// 800x600 page), printed as key=value lines for bench/sections/web.sh:
+//
+//   node bench/web.mjs SITE [SECONDS]
+//
+// SITE is a folder made by scripts/build-web. The CPU figures add up every
+// process of the browser over SECONDS (default 20) of the same page.
+import { readFileSync, readdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launch, scratchDir, sleep, startServer } from '../web/tests/harness.mjs';
+
+const site = resolve(process.argv[2] || 'build/web-site');
+const seconds = Number(process.argv[3] || 20);
+const TICK_MS = 30;
+
+const out = (key, value) => console.log(`${key}=${value}`);
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+
+// User and system CPU seconds of a process and all its descendants.
+function treeCpu(root) {
+  const hz = 100;  // Linux's USER_HZ
+  const procs = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      procs.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / hz });
+    } catch { /* gone meanwhile */ }
+  }
+  let total = 0;
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = procs.get(p)?.ppid ?? 0) if (p === root) return true;
+    return false;
+  };
+  for (const [pid, p] of procs) if (inTree(pid)) total += p.cpu;
+  return total;
+}
+
+async function cpuShare(browser, secondsLong) {
+  const pid = browser.process().pid;
+  const c0 = treeCpu(pid);
+  const t0 = performance.now();
+  await sleep(secondsLong * 1000);
+  const c1 = treeCpu(pid);
+  return (100 * (c1 - c0)) / ((performance.now() - t0) / 1000);
+}
+
+const firstPicture = (page) => page.waitForFunction(
+  () => window.Module && Module.tarvolkHost && Module.tarvolkHost.stats.firstPictureMs > 0,
+  { polling: 20, timeout: 20000 });
+
+const server = await startServer(site);
+const browser = await launch(scratchDir('bench'));
+try {
+  // Download size: what a first visit transfers apart from the pictures.
+  const js = readFileSync(join(site, 'tarvolk.js'));
+  const wasm = readFileSync(join(site, 'tarvolk.wasm'));
+  out('gzip_kb', ((gzipSync(js, { level: 9 }).length + gzipSync(wasm, { level: 9 }).length) / 1024).toFixed(1));
+
+  // Navigation to the first picture: fresh storage and cache each time.
+  const firsts = [];
+  for (let i = 0; i < 10; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
+    await firstPicture(page);
+    firsts.push(await page.evaluate(() => Module.tarvolkHost.stats.firstPictureMs));
+    await context.close();
+  }
+  out('first_picture_median_ms', median(firsts).toFixed(0));
+  out('first_picture_max_ms', Math.max(...firsts).toFixed(0));
+
+  // For reference: the same browser showing a blank page.
+  let context = await browser.createBrowserContext();
+  let page = await context.newPage();
+  await page.goto('about:blank');
+  await sleep(2000);
+  out('blank_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+  await context.close();
+
+  // Waiting on the help picture.
+  context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.goto(`${server.url}?seed=1`);
+  await firstPicture(page);
+  await sleep(5000);  // the title's 2 s and both fades
+  out('help_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+  await context.close();
+
+  // Playing level 1: a key on the title goes straight to it; the player
+  // stands ashore while the balls move, so every tick changes the frame.
+  context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await page.goto(`${server.url}?seed=1`);
+  await firstPicture(page);
+  await sleep(1000);
+  await page.keyboard.press('Space');
+  await sleep(3000);
+  const since = await page.evaluate(() => performance.now());
+  out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+  const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
+  const starts = [];
+  for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);
+  const periods = starts.slice(1).map((t, i) => t - starts[i]).filter((d) => d < 100);
+  out('tick_median_ms', median(periods).toFixed(2));
+  out('ticks_measured', periods.length);
+  await context.close();
+} finally {
+  await browser.close();
+  server.stop();
+}

@@ -1,0 +1,385 @@
+// The browser backend: the frame on a canvas, the keyboard, the speaker
+// through Web Audio, the files in the browser's storage.
+//
+// The game runs on the page's one thread. Its blocking calls (sleeps, pauses)
+// give the thread back to the browser through Asyncify, so the page stays
+// alive; everything else happens inside platform calls, as in the window. The
+// browser half lives in host.js, which this file reaches by Module.tarvolkHost.
+
+#include "formats/palette.h"
+#include "platform/common.h"
+#include "platform/platform.h"
+#include "platform/replay.h"
+#include "platform/web/web_keys.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int FRAME_W = SCREEN_W;
+constexpr int FRAME_H = SCREEN_H;
+constexpr int FRAME_BYTES = SCREEN_BYTES;
+
+// Static storage: valid before any constructor runs.
+alignas(16) std::uint8_t gFrame[FRAME_BYTES];
+
+constexpr double REFRESH_MS = 1000.0 / 60.0;
+constexpr int PACED_STEP_MS = 8;
+// The browser stretches timers shorter than 4 ms to 4 ms once they nest: a
+// run of short sleeps (the name entry's 1 ms polls, the farewell's 1000 of
+// them) would last four times as long. What such sleeps overran is taken off
+// the next ones, never more than this, and only while they follow one another
+// closely. Longer sleeps (a tick's 30 ms) are left as the browser times them.
+constexpr int SHORT_SLEEP_MS = 4;
+constexpr double MAX_CREDIT_MS = 20.0;
+constexpr double CREDIT_GAP_MS = 50.0;
+// A sleep paid for by credit still gives the browser the thread this often.
+constexpr double MAX_HOLD_MS = 12.0;
+
+struct State {
+    bool open = false;
+    std::uint8_t palette[768]{};  // six-bit components, as kept
+    std::uint32_t colours[256]{};  // the same as canvas bytes R, G, B, A
+    std::uint8_t shown[FRAME_BYTES]{};
+    alignas(16) std::uint32_t pixels[FRAME_BYTES]{};
+    bool paletteChanged = false;
+    bool wholeFrame = true;
+    double lastPresentMs = 0;
+    double holdUntilMs = 0;  // nothing new is presented before then
+    bool everPresented = false;
+
+    platform::detail::KeyBuffer keys;
+    bool pausedByKey = false;
+    bool away = false;  // the tab hidden or the page without focus
+    bool inFreeze = false;
+    bool servingBreak = false;
+
+    double credit = 0;
+    double lastWakeMs = -1e9;
+    double lastYieldMs = -1e9;
+
+    char code[64]{};
+    char key[64]{};
+
+    State() {
+        for (auto& c : colours) c = 0xFF000000u;
+    }
+};
+
+State& st() {
+    static State* s = new State;  // never destroyed: usable during exit
+    return *s;
+}
+
+double nowMs() { return emscripten_get_now(); }
+
+// --- The browser half ------------------------------------------------------------
+
+// clang-format off
+EM_JS(void, host_present, (const void* pixels, int x, int y, int width, int height), {
+    Module.tarvolkHost.present(pixels, x, y, width, height);
+});
+EM_ASYNC_JS(void, host_sleep, (double ms, double presentAfterMs, int askedMs), {
+    await Module.tarvolkHost.sleep(ms, presentAfterMs, askedMs);
+});
+EM_ASYNC_JS(void, host_wait_event, (double ms, double presentAfterMs), {
+    await Module.tarvolkHost.waitEvent(ms, presentAfterMs);
+});
+EM_JS(int, host_files_changed, (), {
+    return Module.tarvolkHost.filesChanged() ? 1 : 0;
+});
+EM_ASYNC_JS(void, host_flush_files, (), {
+    await Module.tarvolkHost.flushFiles();
+});
+EM_JS(void, host_tone, (int hz), { Module.tarvolkHost.tone(hz); });
+EM_JS(void, host_silence, (), { Module.tarvolkHost.silence(); });
+EM_JS(void, host_graphics, (int open), { Module.tarvolkHost.graphics(open !== 0); });
+EM_JS(void, host_paused, (int on), { Module.tarvolkHost.paused(on !== 0); });
+EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
+// clang-format on
+
+// The page hears of the end before the program ends, and looks at the files
+// once the clean-up (a save) has run.
+[[maybe_unused]] const bool endingHooked = [] {
+    platform::detail::setExitHook([](int status) { host_ending(status); });
+    return true;
+}();
+
+// --- Presentation -------------------------------------------------------------
+
+// Draws what changed since the last presentation: the rectangle around the
+// changed pixels, or everything after a palette change, so the browser
+// converts and uploads only that part.
+void present() {
+    State& s = st();
+    int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;
+    if (!s.wholeFrame && !s.paletteChanged) {
+        top = FRAME_H;
+        bottom = 0;
+        left = FRAME_W;
+        right = 0;
+        for (int y = 0; y < FRAME_H; ++y) {
+            const std::uint8_t* now = gFrame + y * FRAME_W;
+            const std::uint8_t* was = s.shown + y * FRAME_W;
+            if (std::memcmp(now, was, FRAME_W) == 0) continue;
+            int a = 0, b = FRAME_W;
+            while (now[a] == was[a]) ++a;
+            while (now[b - 1] == was[b - 1]) --b;
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, a);
+            right = std::max(right, b);
+        }
+    }
+    for (int y = top; y < bottom; ++y)
+        for (int i = y * FRAME_W + left; i < y * FRAME_W + right; ++i) s.pixels[i] = s.colours[gFrame[i]];
+    if (top < bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(s.shown + y * FRAME_W + left, gFrame + y * FRAME_W + left,
+                        static_cast<std::size_t>(right - left));
+        host_present(s.pixels, left, top, right - left, bottom - top);
+    }
+    s.paletteChanged = false;
+    s.wholeFrame = false;
+    s.lastPresentMs = nowMs();
+    s.everPresented = true;
+}
+
+bool changed() {
+    State& s = st();
+    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, FRAME_BYTES) != 0;
+}
+
+// Presents when something changed and a refresh has passed since the last
+// presentation. Returns the milliseconds until a change still waiting falls
+// due, or -1.
+double presentWhenDue() {
+    State& s = st();
+    if (!s.open || !changed()) return -1;
+    const double now = nowMs();
+    if (now < s.holdUntilMs) return s.holdUntilMs - now;
+    const double wait = s.lastPresentMs + REFRESH_MS - now;
+    if (s.everPresented && wait > 0) return wait;
+    present();
+    return -1;
+}
+
+// --- Files --------------------------------------------------------------------
+
+// A save of the high-score table goes to the browser's storage before the game
+// goes on, so closing the tab right after a name entry keeps it.
+void flushSavedFiles() {
+    if (host_files_changed()) host_flush_files();
+}
+
+// --- Pause and break ---------------------------------------------------------------
+
+bool frozen() { return st().pausedByKey || st().away; }
+
+void serviceBreak() {
+    State& s = st();
+    if (s.servingBreak) return;
+    s.servingBreak = true;
+    platform::detail::serviceBreak();
+    s.servingBreak = false;
+}
+
+// Holds the game inside this call while paused or away: the thread is the
+// browser's until a key, the page's return or a break.
+void freezeWhilePaused() {
+    State& s = st();
+    if (!frozen() || s.inFreeze || s.servingBreak || !s.open) return;
+    s.inFreeze = true;
+    host_paused(1);
+    while (frozen()) {
+        host_wait_event(-1, -1);
+        serviceBreak();
+    }
+    host_paused(0);
+    s.credit = 0;
+    s.inFreeze = false;
+}
+
+// What every [break point] call does first.
+void enter() {
+    replay::breakPointCall();
+    serviceBreak();
+    flushSavedFiles();
+    freezeWhilePaused();
+    serviceBreak();
+}
+
+// Gives the thread to the browser for ms milliseconds, presenting on the way
+// when a change falls due.
+void timedWait(int ms) {
+    State& s = st();
+    const double start = nowMs();
+    const double due = presentWhenDue();
+    if (ms <= 0) return;
+    const bool isShort = ms < SHORT_SLEEP_MS;
+    if (!isShort || start - s.lastWakeMs > CREDIT_GAP_MS) s.credit = 0;
+    if (isShort && s.credit >= ms && start - s.lastYieldMs < MAX_HOLD_MS) {
+        s.credit -= ms;
+        s.lastWakeMs = start;
+        return;
+    }
+    const double want = isShort ? std::max(0.0, ms - s.credit) : ms;
+    host_sleep(want, due, ms);
+    const double woke = nowMs();
+    if (isShort) s.credit = std::clamp(s.credit + (woke - start) - ms, 0.0, MAX_CREDIT_MS);
+    s.lastWakeMs = s.lastYieldMs = woke;
+}
+
+}  // namespace
+
+// --- Called by the browser half ------------------------------------------------------
+
+extern "C" {
+
+// Where the page writes a key event's code and key (UTF-8, 64 bytes each).
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_code() { return st().code; }
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_name() { return st().key; }
+
+// One keydown. Returns bit 1 when the page should keep the key from the
+// browser, bit 2 when it asks for full screen.
+EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
+    State& s = st();
+    s.code[sizeof s.code - 1] = 0;
+    s.key[sizeof s.key - 1] = 0;
+    webkeys::KeyEvent e;
+    e.code = s.code;
+    e.key = s.key;
+    e.ctrl = flags & webkeys::CTRL;
+    e.alt = flags & webkeys::ALT;
+    e.shift = flags & webkeys::SHIFT;
+    e.meta = flags & webkeys::META;
+    e.altGraph = flags & webkeys::ALT_GRAPH;
+    e.repeat = flags & webkeys::REPEAT;
+    const webkeys::KeyOut k = webkeys::translate(e);
+    switch (k.kind) {
+    case webkeys::KeyOut::Word:
+        if (k.breakRequest) platform::detail::requestBreak();
+        if (s.pausedByKey)
+            s.pausedByKey = false;  // the key that ends a pause is dropped
+        else
+            s.keys.push(k.word);
+        break;
+    case webkeys::KeyOut::Pause: s.pausedByKey = true; break;
+    case webkeys::KeyOut::Fullscreen:
+    case webkeys::KeyOut::Nothing: break;
+    }
+    return (k.consumed ? 1 : 0) | (k.kind == webkeys::KeyOut::Fullscreen ? 2 : 0);
+}
+
+// The page's break button: Ctrl+Break.
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
+    State& s = st();
+    platform::detail::requestBreak();
+    s.pausedByKey = false;
+    s.keys.push(0);
+}
+
+// The tab was hidden or shown, the page lost or won the focus.
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { st().away = away != 0; }
+
+// A presentation that fell due while the game sleeps.
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_present_due() { presentWhenDue(); }
+
+}  // extern "C"
+
+namespace platform {
+
+bool startupOption(const char*) { return false; }
+
+void openGraphics() {
+    enter();
+    State& s = st();
+    if (s.open) return;
+    s.open = true;
+    s.everPresented = false;
+    s.wholeFrame = true;
+    host_graphics(1);
+    present();
+}
+
+void closeGraphics() {
+    enter();
+    State& s = st();
+    if (!s.open) return;
+    s.open = false;
+    s.pausedByKey = false;
+    s.wholeFrame = true;
+    host_graphics(0);
+}
+
+std::uint8_t* frame() { return gFrame; }
+
+void holdPresentation(int ms) {
+    State& s = st();
+    if (s.open && changed()) present();
+    // A replay played faster holds for less, as its sleeps are shorter.
+    s.holdUntilMs = nowMs() + static_cast<double>(std::max(ms, 0)) / replay::speed();
+}
+
+void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    State& s = st();
+    std::uint8_t* e = s.palette + 3 * index;
+    const std::uint8_t r = red & 63, g = green & 63, b = blue & 63;
+    if (e[0] == r && e[1] == g && e[2] == b) return;
+    e[0] = r;
+    e[1] = g;
+    e[2] = b;
+    // Little-endian: the canvas reads the bytes R, G, B, A.
+    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(b)} << 16) |
+                       (std::uint32_t{palette::dacTo8(g)} << 8) | palette::dacTo8(r);
+    s.paletteChanged = true;
+}
+
+bool keyWaiting() {
+    enter();
+    presentWhenDue();
+    // A replay answers for the player, whose keys go nowhere meanwhile.
+    if (replay::mode() == replay::Mode::Playing) st().keys.clear();
+    return replay::keyTest(!st().keys.empty());
+}
+
+KeyWord takeKey() {
+    enter();
+    return replay::keyTaken(st().keys.pop());
+}
+
+void sleepMs(int ms) {
+    replay::sync();
+    enter();
+    timedWait(ms / replay::speed());
+}
+
+std::uint64_t monotonicMs() {
+    static const double start = nowMs();
+    return replay::clock(static_cast<std::uint64_t>(nowMs() - start));
+}
+
+std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
+
+void pacedStep() {
+    replay::sync();
+    enter();
+    timedWait(PACED_STEP_MS / replay::speed());
+}
+
+void tone(int hz) {
+    if (hz <= 0)
+        host_silence();
+    else
+        host_tone(hz);
+}
+
+void silence() { host_silence(); }
+
+}  // namespace platform

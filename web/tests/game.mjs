@@ -1,0 +1,89 @@
+// The fixtures of the browser tests: the local server, one shared Chromium
+// (each test takes a context of its own, with its own storage), the
+// simulator's screens to compare with, and the ways through the game.
+import { rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before } from 'node:test';
+import {
+  SITE, canvasPixels, centreOf, launch, paletteEntry, scratchDir, simulate, sleep, startServer,
+  waitForScreen, waitForScreens,
+} from './harness.mjs';
+
+export const PICTURES = join(SITE, 'tarvolk.pic');
+// At this seed the scripted capture of the storage tests is clear of every
+// ball, whatever the tick a key lands on (checked in the simulator over a
+// range of delays).
+export const SEED = 4;
+const PLAYER_COLOUR = 5;
+
+// What setUp() fills in before the tests of a file run.
+export const env = { server: null, screens: null, shared: null };
+const profiles = [];
+
+// A profile folder, removed after the file's tests.
+export function profile(name) {
+  const dir = scratchDir(name);
+  profiles.push(dir);
+  return dir;
+}
+
+// A fresh context of the shared browser, closed by close().
+export function freshBrowser() {
+  return env.shared.createBrowserContext();
+}
+
+export function setUp() {
+  before(async () => {
+    env.server = await startServer();
+    env.shared = await launch(profile('shared'));
+    // The title fully faded in, the help picture waiting for a key, level 1
+    // running with the player at rest at its start.
+    env.screens = simulate({
+      pictures: PICTURES, seed: SEED, keys: ['4000 Enter'],
+      shots: { title: 1500, help: 3900, level: 8000 },
+    });
+    // The high-score screen over an empty table; its rows below the text are
+    // the background alone, whatever the score.
+    env.screens.scores = simulate({
+      pictures: PICTURES, seed: SEED, keys: ['4000 Enter', '8000 Esc'], shots: { scores: 11500 },
+    }).scores;
+  });
+  after(async () => {
+    await env.shared?.close();
+    env.server?.stop();
+    for (const dir of profiles) rmSync(dir, { recursive: true, force: true });
+  });
+}
+
+export const playerColour = () => paletteEntry(env.screens.level, PLAYER_COLOUR);
+
+export async function player(page) {
+  return centreOf(await canvasPixels(page), playerColour());
+}
+
+// The high-score screen has faded in and waits (for a name or a key).
+export async function toScores(page) {
+  await waitForScreen(page, env.screens.scores.rgba, { rows: [180, 200] });
+  await sleep(300);  // past the last fade step, after which waiting keys are dropped
+}
+
+// From a fresh page to level 1 with the player at rest: a key on the title
+// skips the intro, a key on the help picture leaves it. A key the game drops
+// (pressed as a fade ends) is pressed again.
+export async function toLevel(page) {
+  await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+  for (let tries = 0; ; ++tries) {
+    await sleep(300);
+    await page.keyboard.press('Space');
+    try {
+      await page.waitForFunction(([r, g, b]) => {
+        const d = Module.tarvolkHost.screenPixels();
+        for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
+        return false;
+      }, { polling: 40, timeout: 5000 }, playerColour());
+      return;
+    } catch (e) {
+      if (tries === 3) throw new Error('level 1 never began');
+    }
+  }
+}

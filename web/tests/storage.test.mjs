@@ -1,0 +1,150 @@
+// What the browser keeps: the high-score table across a restart of the
+// browser, the player's own pictures, never at the table's cost.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen, waitForScreens } from './harness.mjs';
+import { PICTURES, SEED, env, freshBrowser, profile, setUp, toLevel, toScores } from './game.mjs';
+
+setUp();
+
+// The table's record 0: score, level and name.
+function firstEntry(bytes) {
+  const b = Buffer.from(bytes);
+  const name = b.subarray(6, 16);
+  const end = name.indexOf(0);
+  return { score: b.readInt32LE(0), level: b.readInt16LE(4), name: name.toString('latin1', 0, end < 0 ? 10 : end) };
+}
+
+// What IndexedDB holds for the table right now, as the next session will read it.
+function storedTable(page) {
+  return page.evaluate(() => new Promise((ok) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => ok(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return ok(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/store/tarvolk.dat');
+      get.onsuccess = () => ok(get.result ? Array.from(get.result.contents) : null);
+      get.onerror = () => ok(null);
+    };
+  }));
+}
+
+test('a scripted capture scores, and the name typed for it outlives the browser', async () => {
+  const dir = profile('capture');
+  let browser = await launch(dir);
+  let table;
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await toLevel(page);
+    // Out into the sea, along, and back ashore: the strip behind is won.
+    await page.keyboard.press('ArrowDown');
+    await sleep(240);
+    await page.keyboard.press('ArrowRight');
+    await sleep(240);
+    await page.keyboard.press('ArrowUp');
+    await sleep(800);
+    await page.keyboard.press('Escape');
+    // The high-score screen asks for a name: the table was empty.
+    await toScores(page);
+    await page.keyboard.type('Web');
+    await page.keyboard.press('Enter');
+    // The save is in IndexedDB before the game goes on; close at once.
+    for (let i = 0; i < 100 && !table; ++i) {
+      table = await storedTable(page);
+      if (!table) await sleep(50);
+    }
+    assert.ok(table, 'the table reached the browser storage');
+  } finally {
+    await browser.close();
+  }
+  const entry = firstEntry(table);
+  assert.equal(entry.name, 'Web');
+  assert.equal(entry.level, 1);
+  assert.ok(entry.score > 0, `score ${entry.score}`);
+
+  // A new browser on the same profile: the game has the table, and its
+  // high-score screen shows it exactly as the simulator does with that file.
+  browser = await launch(dir);
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await page.waitForFunction(() => Module.tarvolkHost && Module.tarvolkHost.running, { timeout: 15000 });
+    const kept = await page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
+    assert.deepEqual(kept, table);
+    const expected = simulate({
+      pictures: PICTURES, table: Buffer.from(table), seed: SEED,
+      keys: ['1000 Space', '6000 Esc'], shots: { scores: 9000 },
+    });
+    await toLevel(page);
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, expected.scores.rgba);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Files that are no pictures file, and what the page says of each.
+const BAD_FILES = [
+  { name: 'empty.pic', bytes: 0, says: /^Cannot use empty\.pic: the file is empty\./ },
+  {
+    name: 'cut.pic', bytes: PICTURE_BYTES + 1000,
+    says: /^Cannot use cut\.pic: its size \(65768 bytes\) is not a whole number of pictures of 64768 bytes\./,
+  },
+  // Refused by its size alone, before it is read.
+  { name: 'huge.pic', bytes: 1001 * PICTURE_BYTES, says: /^Cannot use huge\.pic: it is far too large/ },
+];
+
+test('own pictures load, bad files are refused, the default set comes back, the table stays', async () => {
+  const dir = profile('own');
+  const all = readFileSync(PICTURES);
+  // Title, help and scores from pictures 5, 6, 2, and one level picture.
+  const own = Buffer.concat([5, 6, 2, 3].map((k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES)));
+  const ownPath = join(dir, 'mine.pic');
+  writeFileSync(ownPath, own);
+  for (const bad of BAD_FILES) {
+    writeFileSync(join(dir, bad.name), '');
+    truncateSync(join(dir, bad.name), bad.bytes);
+  }
+  const ownScreens = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500, help: 3900 } });
+  const table = Buffer.alloc(160);
+  table.writeInt32LE(4321, 0);
+  table.writeInt16LE(2, 4);
+  table.write('Kept', 6, 'latin1');
+
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    // A table of an earlier game, stored as the game stores it.
+    await page.evaluate((bytes) => {
+      Module.FS.writeFile('/tarvolk/tarvolk.dat', new Uint8Array(bytes));
+      return Module.tarvolkHost.flushFiles();
+    }, Array.from(table));
+    const tableNow = () => page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
+
+    const input = await page.$('#pictures');
+    await page.evaluate(() => { window.sameDocument = true; });
+    for (const bad of BAD_FILES) {
+      await input.uploadFile(join(dir, bad.name));
+      await page.waitForFunction((name) => document.getElementById('message').textContent.includes(name), {}, bad.name);
+      assert.match(await page.$eval('#message', (m) => m.textContent), bad.says);
+      assert.deepEqual(await tableNow(), Array.from(table));
+    }
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'the game went on');
+
+    await Promise.all([page.waitForNavigation(), input.uploadFile(ownPath)]);
+    // The title, or the help picture if the title went by unseen.
+    await waitForScreens(page, [ownScreens.title.rgba, ownScreens.help.rgba]);
+    assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), false);
+    assert.deepEqual(await tableNow(), Array.from(table));
+
+    await Promise.all([page.waitForNavigation(), page.click('#default-pictures')]);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    assert.equal(await page.$eval('#default-pictures', (b) => b.hidden), true);
+    assert.deepEqual(await tableNow(), Array.from(table));
+  } finally {
+    await browser.close();
+  }
+});
