@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay::Encoder enc;
     std::string again;
     for (const replay::Event& e : events) enc.add(e, again);
+    enc.finish(again);
     auto patch = [&](std::int64_t at, std::uint32_t count) {
         for (int i = 0; i < 4; ++i) again[static_cast<std::size_t>(at) + i] = static_cast<char>(count >> (8 * i));
     };

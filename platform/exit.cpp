@@ -29,7 +29,7 @@ void setExitHook(std::function<void(int)> hook) { exitHook() = std::move(hook); 
 namespace platform {
 
 void exitNormal(int status) {
-    replay::sync();
+    replay::finish();
     detail::runExitHook(status);
     std::exit(status);
 }
@@ -38,7 +38,7 @@ void exitImmediate(int status) {
     // The game writes its last words just before; nothing flushes them after.
     std::fflush(stdout);
     std::fflush(stderr);
-    replay::sync();
+    replay::finish();
     detail::runExitHook(status);
     std::_Exit(status);
 }

@@ -171,6 +171,14 @@ void Encoder::add(const Event& e, std::string& out) {
     }
 }
 
+void Encoder::finish(std::string& out) {
+    if (!runActive_) return;
+    runActive_ = false;
+    closed_.push_back({runCountAt_, runCount_});
+    for (std::size_t i = 0; i < runPos_; ++i) appendRaw(pattern_[i], out);
+    runPos_ = 0;
+}
+
 std::vector<Encoder::Count> Encoder::takeClosedRuns() {
     std::vector<Count> c;
     c.swap(closed_);

@@ -64,6 +64,9 @@ public:
         std::uint32_t count;
     };
     std::vector<Count> takeClosedRuns();
+    // Ends the stream: answers held while a run's pattern was part-way through
+    // are written out.
+    void finish(std::string& out);
 
 private:
     std::string tokenOf(const Event& e);
@@ -137,5 +140,7 @@ int speed();
 
 // Writes what is pending; called whenever the game waits.
 void sync();
+// Writes everything, the last answers too; called as the program ends.
+void finish();
 
 }  // namespace replay

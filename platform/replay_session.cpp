@@ -209,6 +209,13 @@ bool breakHere(bool live) {
     return live;
 }
 
+void finish() {
+    State& s = st();
+    if (s.mode != Mode::Recording) return;
+    s.encoder.finish(s.pending);
+    sync();
+}
+
 void breakPointCall() { ++st().breakPoints; }
 
 void sync() {

@@ -18,6 +18,7 @@ std::string encode(const std::vector<Event>& events, const replay::Header& heade
     replay::Encoder enc;
     std::string body;
     for (const Event& e : events) enc.add(e, body);
+    enc.finish(body);
     auto patch = [&](std::int64_t at, std::uint32_t count) {
         for (int i = 0; i < 4; ++i) body[static_cast<std::size_t>(at) + i] = static_cast<char>(count >> (8 * i));
     };
@@ -108,5 +109,22 @@ TEST(Replay, DamageAndOtherVersionsAreRefused) {
         std::string error;
         decode(c.bytes, error);
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// The last answers come back even when the recording ends part-way through
+// a repeating pattern (a timed wait cut short by the end of the program).
+TEST(Replay, TheLastAnswersOfAPatternAreKept) {
+    for (int tail = 0; tail < 4; ++tail) {
+        std::vector<Event> game;
+        for (int i = 0; i < 10; ++i) {
+            game.push_back({Kind::Clock, 100 + i});
+            game.push_back({Kind::Wait, 0});
+            game.push_back({Kind::KeyTest, 0});
+        }
+        const Event more[] = {{Kind::Clock, 110}, {Kind::Wait, 0}, {Kind::KeyTest, 0}};
+        for (int i = 0; i < tail; ++i) game.push_back(more[i]);
+        std::string error;
+        EXPECT_EQ(decode(encode(game), error), game) << "tail " << tail;
     }
 }
