@@ -110,7 +110,8 @@ std::string Encoder::tokenOf(const Event& e) {
         break;
     case Kind::Clock:
         t += static_cast<char>(CLOCK);
-        putVarint(t, e.value - lastClock_);
+        putVarint(t, static_cast<std::int64_t>(static_cast<std::uint64_t>(e.value) -
+                                               static_cast<std::uint64_t>(lastClock_)));
         lastClock_ = e.value;
         break;
     case Kind::Calendar:
@@ -288,7 +289,11 @@ std::optional<Event> Decoder::next(std::string& error) {
     case KEY_NONE: return Event{Kind::KeyTest, 0};
     case KEY_WAITING: return Event{Kind::KeyTest, 1};
     case KEY_TAKEN: return Event{Kind::KeyTaken, static_cast<std::int64_t>(getLe(token, 1, 2))};
-    case CLOCK: lastClock_ += getVarint(token, 1); return Event{Kind::Clock, lastClock_};
+    case CLOCK:
+        // Wrapping arithmetic, as the encoder's: any reading round-trips.
+        lastClock_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(lastClock_) +
+                                               static_cast<std::uint64_t>(getVarint(token, 1)));
+        return Event{Kind::Clock, lastClock_};
     case CALENDAR: return Event{Kind::Calendar, getVarint(token, 1)};
     case BREAK: return Event{Kind::Break, getVarint(token, 1)};
     case WAIT_NONE: return Event{Kind::Wait, 0};
