@@ -2,13 +2,16 @@
 //
 //   bench_window_probe GAME PICTURES startup RUNS
 //       start to mapped window and to the first non-black intro frame
-//   bench_window_probe GAME PICTURES play SECONDS [XPID]
+//   bench_window_probe GAME PICTURES play SECONDS [XPID [WxH]]
 //       CPU while a level runs (the player steered along the shore), peak RSS
-//   bench_window_probe GAME PICTURES keywait SECONDS [XPID]
+//   bench_window_probe GAME PICTURES keywait SECONDS [XPID [WxH]]
 //       CPU while the help picture waits for a key
 //
 // Uses the X server in DISPLAY. Prints key=value lines. XPID: the X server's
-// process, whose CPU share over the same time is printed beside.
+// process, whose CPU share over the same time is printed beside (0: none).
+// WxH: the window is made that size before the measured time (the X server's
+// screen must hold it; without a window manager the game gets what it asks).
+// Wake-ups are the game's context switches, all its threads together.
 #include "xsession.h"
 
 #include <algorithm>
@@ -105,16 +108,33 @@ Shot grab(Window w) {
     return s;
 }
 
+// Where frame pixel (fx, fy) lands in the window: the 4:3 picture centred in it.
+struct Layout {
+    int x = 0, y = 0, w = 0, h = 0;
+    explicit Layout(const Shot& s) {
+        if (static_cast<long>(s.w) * 3 >= static_cast<long>(s.h) * 4) {
+            h = s.h;
+            w = s.h * 4 / 3;
+        } else {
+            w = s.w;
+            h = s.w * 3 / 4;
+        }
+        x = (s.w - w) / 2;
+        y = (s.h - h) / 2;
+    }
+};
+
 bool anyLit(const Shot& s) {
     return std::any_of(s.px.begin(), s.px.end(), [](std::uint32_t p) { return p != 0; });
 }
 
-// Picture k fills the window (sampled every few pixels).
+// Picture k fills the window's 4:3 area (sampled every few pixels).
 bool showsPicture(const Shot& s, const std::string& file, int k) {
     if (s.w <= 0 || s.px.empty()) return false;
-    for (int wy = 1; wy < s.h; wy += 7)
-        for (int wx = 1; wx < s.w; wx += 5)
-            if (s.at(wx, wy) != pictureRgb(file, k, wx * 320 / s.w, wy * 200 / s.h)) return false;
+    const Layout l(s);
+    for (int vy = 1; vy < l.h; vy += 7)
+        for (int vx = 1; vx < l.w; vx += 5)
+            if (s.at(l.x + vx, l.y + vy) != pictureRgb(file, k, vx * 320 / l.w, vy * 200 / l.h)) return false;
     return true;
 }
 
@@ -127,11 +147,13 @@ bool showsPlayfield(const Shot& s, const std::string& file) {
         std::uint8_t v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ KEY) & 63;
         coverEntry = (coverEntry << 8) | static_cast<std::uint8_t>((v << 2) | (v >> 4));
     }
+    const Layout l(s);
     for (int fy = 20; fy < 190; fy += 10) {
-        const int wy = (fy * s.h + 199) / 200;
-        if (s.at(5 * s.w / 320 + 1, wy) != coverEntry || s.at(314 * s.w / 320 + 1, wy) != coverEntry) return false;
+        const int wy = l.y + (fy * l.h + 199) / 200;
+        if (s.at(l.x + 5 * l.w / 320 + 1, wy) != coverEntry || s.at(l.x + 314 * l.w / 320 + 1, wy) != coverEntry)
+            return false;
     }
-    return s.at(s.w / 2, s.h - 1) == 0;
+    return s.at(l.x + l.w / 2, l.y + l.h - 1) == 0;
 }
 
 double cpuSeconds(pid_t pid) {
@@ -149,6 +171,21 @@ double cpuSeconds(pid_t pid) {
     if (fields.size() < 13) return -1;
     // Fields 14 and 15 of the file: utime, stime; counted here from field 3.
     return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of every thread of the process so far: each one is a
+// wake-up after the thread slept or was put aside.
+long contextSwitches(pid_t pid) {
+    long n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        const std::string status = xsession::readFile(task.path() / "status");
+        for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+            const auto at = status.find(key);
+            if (at != std::string::npos) n += std::atol(status.c_str() + at + std::strlen(key));
+        }
+    }
+    return n;
 }
 
 double vmHwmMb(pid_t pid) {
@@ -208,7 +245,21 @@ int startup(int runs) {
     return 0;
 }
 
-int measure(const std::string& mode, int seconds, pid_t xpid) {
+// Moves the game's window to the screen's corner, resizes it and waits until
+// it shows picture k (or the playfield, k < 0) at the new size.
+bool resize(Window w, int width, int height, int k) {
+    // At the corner: a screenshot must not reach past the screen.
+    XMoveResizeWindow(gDisplay, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(gDisplay);
+    return waitUntil(
+        [&] {
+            const Shot s = grab(w);
+            return s.w == width && s.h == height && (k < 0 ? showsPlayfield(s, gPictures) : showsPicture(s, gPictures, k));
+        },
+        milliseconds(10000), milliseconds(50));
+}
+
+int measure(const std::string& mode, int seconds, pid_t xpid, int width, int height) {
     auto game = startGame();
     Window w = 0;
     if (!waitUntil([&] { return (w = findTarvolk()) != 0; }, milliseconds(10000))) return 1;
@@ -230,6 +281,10 @@ int measure(const std::string& mode, int seconds, pid_t xpid) {
             return std::fprintf(stderr, "no help picture\n"), 1;
         std::this_thread::sleep_for(milliseconds(500));
     }
+    if (width > 0 && !resize(w, width, height, mode == "play" ? -1 : 1))
+        return std::fprintf(stderr, "no %dx%d window\n", width, height), 1;
+    std::this_thread::sleep_for(milliseconds(200));
+    const long c0 = contextSwitches(game->pid());
     const double g0 = cpuSeconds(game->pid()), x0 = xpid > 0 ? cpuSeconds(xpid) : -1;
     const auto t0 = Clock::now();
     if (mode == "play") {
@@ -244,10 +299,13 @@ int measure(const std::string& mode, int seconds, pid_t xpid) {
     }
     const double wall = msSince(t0) / 1000;
     const double g1 = cpuSeconds(game->pid()), x1 = xpid > 0 ? cpuSeconds(xpid) : -1;
+    const long c1 = contextSwitches(game->pid());
+    const Shot last = grab(w);
     std::printf("seconds=%.1f\ncpu_percent=%.2f\n", wall, 100 * (g1 - g0) / wall);
+    std::printf("window=%dx%d\nwakeups_per_s=%.1f\n", last.w, last.h, static_cast<double>(c1 - c0) / wall);
     if (xpid > 0) std::printf("x_cpu_percent=%.2f\n", 100 * (x1 - x0) / wall);
     std::printf("rss_peak_mb=%.1f\n", vmHwmMb(game->pid()));
-    if (mode == "play") std::printf("still_playing=%s\n", showsPlayfield(grab(w), gPictures) ? "yes" : "no");
+    if (mode == "play") std::printf("still_playing=%s\n", showsPlayfield(last, gPictures) ? "yes" : "no");
     game->kill();
     return 0;
 }
@@ -256,7 +314,7 @@ int measure(const std::string& mode, int seconds, pid_t xpid) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s GAME PICTURES startup RUNS | play|keywait SECONDS [XPID]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s GAME PICTURES startup RUNS | play|keywait SECONDS [XPID [WxH]]\n", argv[0]);
         return 64;
     }
     gGame = argv[1];
@@ -272,8 +330,12 @@ int main(int argc, char** argv) {
     int rc = 64;
     if (mode == "startup")
         rc = startup(n);
-    else if (mode == "play" || mode == "keywait")
-        rc = measure(mode, n, argc > 5 ? static_cast<pid_t>(std::atoi(argv[5])) : 0);
+    else if (mode == "play" || mode == "keywait") {
+        int width = 0, height = 0;
+        if (argc > 6 && std::sscanf(argv[6], "%dx%d", &width, &height) != 2)
+            return std::fprintf(stderr, "bad size %s\n", argv[6]), 64;
+        rc = measure(mode, n, argc > 5 ? static_cast<pid_t>(std::atoi(argv[5])) : 0, width, height);
+    }
     std::error_code ec;
     fs::remove_all(gDir, ec);
     XCloseDisplay(gDisplay);

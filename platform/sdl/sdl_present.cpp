@@ -90,6 +90,7 @@ void presentCpu() {
     if (s.rects.empty()) return;
     if (target != surface)
         for (SDL_Rect r : s.rects) SDL_BlitSurface(target, &r, surface, &r);
+    for (const SDL_Rect& r : s.rects) s.pixelsSent += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
     SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
 }
 

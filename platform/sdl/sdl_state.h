@@ -58,6 +58,7 @@ struct State {
     std::int64_t holdUntilUs = 0;  // nothing new is presented before then
     bool everPresented = false;
     std::uint64_t presentCount = 0;
+    std::uint64_t pixelsSent = 0;  // by the CPU path, for benchmarks
     // The CPU path's scaling and what it drew into.
     Scaler scaler;
     SDL_Surface* lastSurface = nullptr;

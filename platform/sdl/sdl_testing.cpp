@@ -6,6 +6,7 @@
 namespace sdl::testing {
 
 std::uint64_t presentCount() { return st().presentCount; }
+std::uint64_t pixelsSent() { return st().pixelsSent; }
 SDL_Window* window() { return st().window; }
 bool cpuPath() { return st().window && !st().renderer; }
 bool frozen() { return sdl::frozen(); }

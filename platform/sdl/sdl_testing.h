@@ -10,6 +10,8 @@ namespace sdl::testing {
 
 // Presentations made since the program started.
 std::uint64_t presentCount();
+// Window pixels sent to the display by the CPU path since the program started.
+std::uint64_t pixelsSent();
 // The open window, or null.
 SDL_Window* window();
 // True when the frame is scaled on the CPU into the window surface.
