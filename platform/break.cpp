@@ -3,14 +3,50 @@
 #include "platform/common.h"
 #include "platform/replay.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform::detail {
 
 namespace {
 volatile std::sig_atomic_t breakRequested = 0;
 BreakHandler installedHandler = nullptr;
+// A pipe the signal handler writes a byte into: a wait polls its other end.
+int wakeRead = -1, wakeWrite = -1;
 
-extern "C" void onSigint(int) { breakRequested = 1; }
+extern "C" void onSigint(int) {
+    breakRequested = 1;
+    wakeWaits();
+}
+
+void openWakePipe() {
+    if (wakeRead >= 0) return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+}
 }  // namespace
+
+int wakeupFd() { return wakeRead; }
+
+void drainWakeups() {
+    if (wakeRead < 0) return;
+    char buf[64];
+    while (read(wakeRead, buf, sizeof buf) > 0) {
+    }
+}
+
+void wakeWaits() {
+    if (wakeWrite < 0) return;
+    const int saved = errno;  // a signal handler must leave errno as it was
+    const char byte = 1;
+    // A full pipe already wakes whoever waits.
+    [[maybe_unused]] const ssize_t n = write(wakeWrite, &byte, 1);
+    errno = saved;
+}
 
 void requestBreak() {
     if (installedHandler) breakRequested = 1;
@@ -29,6 +65,7 @@ void serviceBreak() {
 
 void installSignalHandler(BreakHandler handler) {
     installedHandler = handler;
+    openWakePipe();
     struct sigaction sa {};
     sa.sa_handler = onSigint;
     sigemptyset(&sa.sa_mask);

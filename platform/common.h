@@ -48,6 +48,14 @@ void serviceBreak();
 void installSignalHandler(BreakHandler handler);
 bool breakInstalled();
 
+// A descriptor that becomes readable when a signal asks the program to act
+// (a break), so that a wait blocked in the kernel wakes; -1 before the
+// handler is installed. drainWakeups() empties it.
+int wakeupFd();
+void drainWakeups();
+// Makes wakeupFd() readable; safe to call from a signal handler.
+void wakeWaits();
+
 // Runs with the status just before the process ends by either exit, once
 // (null: nothing runs).
 void setExitHook(std::function<void(int)> hook);
