@@ -40,7 +40,7 @@ void BM_PresentWholeFrameCpu(benchmark::State& state) {
     const std::uint64_t sent = sdl::testing::pixelsSent();
     for (auto _ : state) {
         ++v;
-        for (int i = 0; i < SCREEN_BYTES; i += 64) f[i] = static_cast<std::uint8_t>(v + i);  // every row
+        std::memset(f, v, SCREEN_BYTES);  // every pixel
         sdl::testing::presentNow();
     }
     countPixels(state, sent);

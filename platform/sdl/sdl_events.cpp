@@ -124,6 +124,7 @@ void pump() {
 }
 
 void enter() {
+    st().knownClean = false;  // the game may have drawn since the last call
     replay::breakPointCall();
     serviceEnd();
     serviceBreak();

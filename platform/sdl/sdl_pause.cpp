@@ -80,9 +80,8 @@ void drawCpu(bool paused) {
     scaler.layout(target->w, target->h);
     SDL_FillRect(target, nullptr, 0);
     if (!SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0) {
-        for (int y = 0; y < SCREEN_H; ++y)
-            scaler.drawRow(y, s.shown + y * SCREEN_W, colours, static_cast<std::uint8_t*>(target->pixels),
-                           target->pitch);
+        scaler.draw(Area{0, 0, SCREEN_W, SCREEN_H}, s.tracker.shown(), colours,
+                    static_cast<std::uint8_t*>(target->pixels), target->pitch);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     if (paused)
@@ -105,7 +104,7 @@ void drawGpu(bool paused) {
     if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < SCREEN_H; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = s.shown + y * SCREEN_W;
+            const std::uint8_t* src = s.tracker.shown() + y * SCREEN_W;
             for (int x = 0; x < SCREEN_W; ++x) row[x] = colours[src[x]];
         }
         SDL_UnlockTexture(s.texture);

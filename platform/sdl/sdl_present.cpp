@@ -1,18 +1,19 @@
 // Presentation: the frame and palette shown in the window, at most once per
 // display refresh and only when they changed. The GPU path converts the frame
 // into a streaming texture and lets the GPU scale it; the CPU path scales the
-// rows that changed straight into the window surface.
+// rectangles that changed straight into the window surface and sends only
+// those.
 #include "platform/sdl/sdl_state.h"
 #include "platform/replay.h"
 
 #include "formats/palette.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sdl {
 
 namespace {
-
 
 // Static storage: valid before any constructor runs, so code run during
 // static initialisation may cache the pointer.
@@ -35,53 +36,39 @@ SDL_Surface* drawTarget(SDL_Surface* surface) {
     return s.shadow;
 }
 
-// Scales every source row, or only those that differ from the ones shown,
-// into target, and gathers the window rectangles they cover in st().rects.
-// False when the target cannot be locked.
-bool drawRows(SDL_Surface* target, bool whole) {
+// Scales the areas of the frame into target, and gathers the window
+// rectangles they cover in st().rects. False when the target cannot be locked.
+bool drawAreas(SDL_Surface* target, const std::vector<Area>& areas) {
     State& s = st();
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
-    const Viewport& v = s.scaler.viewport();
     s.rects.clear();
-    int runFirst = -1, runLast = -1;  // target rows of the rows being sent
-    auto closeRun = [&] {
-        if (runFirst < runLast) s.rects.push_back({v.x, runFirst, v.w, runLast - runFirst});
-        runFirst = runLast = -1;
-    };
-    for (int sy = 0; sy < SCREEN_H; ++sy) {
-        const std::uint8_t* src = gFrame + sy * SCREEN_W;
-        if (!whole && std::memcmp(src, s.shown + sy * SCREEN_W, SCREEN_W) == 0) {
-            closeRun();
-            continue;
-        }
-        int first = s.scaler.firstRow(sy), last = s.scaler.lastRow(sy);
-        if (first >= last) continue;
-        s.scaler.drawRow(sy, src, s.colours, pixels, target->pitch);
-        if (runFirst < 0) runFirst = first;
-        runLast = last;
+    for (const Area& a : areas) {
+        const Viewport r = s.scaler.target(a);
+        if (r.w <= 0 || r.h <= 0) continue;
+        s.scaler.draw(a, gFrame, s.colours, pixels, target->pitch);
+        s.rects.push_back({r.x, r.y, r.w, r.h});
     }
-    closeRun();
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }
 
-void presentCpu() {
+void presentCpu(const std::vector<Area>& areas, bool whole) {
     State& s = st();
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
     if (!surface) return;
-    const bool newSurface = surface != s.lastSurface || surface->w != s.lastW || surface->h != s.lastH;
-    const bool whole = s.wholeFrame || s.paletteChanged || newSurface;
-    if (newSurface) {
+    if (surface != s.lastSurface || surface->w != s.lastW || surface->h != s.lastH) {
         s.scaler.layout(surface->w, surface->h);
         s.lastSurface = surface;
         s.lastW = surface->w;
         s.lastH = surface->h;
+        whole = true;
     }
     SDL_Surface* target = drawTarget(surface);
     if (!target) return;
+    static const std::vector<Area> everything{Area{0, 0, SCREEN_W, SCREEN_H}};
     if (whole) SDL_FillRect(target, nullptr, 0);
-    if (!drawRows(target, whole)) return;
+    if (!drawAreas(target, whole ? everything : areas)) return;
 
     if (whole) {
         s.rects.clear();
@@ -94,15 +81,19 @@ void presentCpu() {
     SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
 }
 
-void presentGpu() {
+void presentGpu(const std::vector<Area>& areas) {
     State& s = st();
+    Area box = areas.front();  // the texture takes one rectangle
+    for (const Area& a : areas)
+        box = {std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1), std::max(box.y1, a.y1)};
+    const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < SCREEN_H; ++y) {
+    if (SDL_LockTexture(s.texture, &rect, &pixels, &pitch) == 0) {
+        for (int y = 0; y < rect.h; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = gFrame + y * SCREEN_W;
-            for (int x = 0; x < SCREEN_W; ++x) row[x] = s.colours[src[x]];
+            const std::uint8_t* src = gFrame + (box.y0 + y) * SCREEN_W + box.x0;
+            for (int x = 0; x < rect.w; ++x) row[x] = s.colours[src[x]];
         }
         SDL_UnlockTexture(s.texture);
     }
@@ -118,21 +109,20 @@ void presentGpu() {
     SDL_RenderPresent(s.renderer);
 }
 
-bool changed() {
-    State& s = st();
-    return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, SCREEN_BYTES) != 0;
-}
-
 }  // namespace
 
-void present() {
+bool present() {
     State& s = st();
-    if (!s.window) return;
+    if (!s.window) return false;
+    // A new palette changes every pixel's colour.
+    const bool whole = s.wholeFrame || s.paletteChanged;
+    const std::vector<Area>& areas = whole ? s.tracker.all(gFrame) : s.tracker.find(gFrame);
+    s.knownClean = true;
+    if (areas.empty()) return false;
     if (s.renderer)
-        presentGpu();
+        presentGpu(areas);
     else
-        presentCpu();
-    std::memcpy(s.shown, gFrame, SCREEN_BYTES);
+        presentCpu(areas, whole);
     std::memcpy(s.shownColours, s.colours, sizeof s.colours);
     s.paletteChanged = false;
     s.wholeFrame = false;
@@ -140,12 +130,15 @@ void present() {
     s.lastFullPumpUs = -IDLE_PUMP_US;  // the server's reply may have brought events along
     s.everPresented = true;
     ++s.presentCount;
+    return true;
 }
 
 std::optional<std::int64_t> presentWhenDue() {
     State& s = st();
-    if (!s.window || !changed()) return std::nullopt;
-    if (nowUs() < s.holdUntilUs) return s.holdUntilUs;
+    if (!s.window) return std::nullopt;
+    // Looked at during this call and found unchanged: nothing can wait.
+    if (s.knownClean && !s.paletteChanged && !s.wholeFrame) return std::nullopt;
+    if (nowUs() < s.holdUntilUs) return s.holdUntilUs;  // looked at then
     const std::int64_t due = s.lastPresentUs + s.periodUs;
     if (s.everPresented && nowUs() < due) return due;
     present();
@@ -174,7 +167,7 @@ std::uint8_t* frame() { return sdl::gFrame; }
 
 void holdPresentation(int ms) {
     sdl::State& s = sdl::st();
-    if (sdl::changed()) sdl::present();
+    sdl::present();
     // A replay played faster holds for less, as its sleeps are shorter.
     s.holdUntilUs = sdl::nowUs() + static_cast<std::int64_t>(ms > 0 ? ms : 0) * 1000 / replay::speed();
 }

@@ -50,10 +50,13 @@ struct State {
     // Presentation (sdl_present.cpp).
     std::uint8_t palette[768]{};   // six-bit components, as kept
     std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
-    std::uint8_t shown[SCREEN_BYTES]{};
+    ChangeTracker tracker;  // what the window shows, and what changed since
     std::uint32_t shownColours[256]{};  // the colours it was shown in
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
+    // The frame was compared with what is shown during this platform call:
+    // the game, which alone writes it, has not run since.
+    bool knownClean = false;
     std::int64_t lastPresentUs = 0;
     std::int64_t holdUntilUs = 0;  // nothing new is presented before then
     bool everPresented = false;
@@ -160,9 +163,10 @@ void serviceEnd();
 
 // --- sdl_present.cpp --------------------------------------------------------
 
-void present();
+// Shows what changed since the last presentation; false when nothing had.
+bool present();
 // Presents when something changed and a refresh has passed since the last
-// presentation. Returns when a change still waiting falls due.
+// presentation. Returns when a change that may be waiting falls due.
 std::optional<std::int64_t> presentWhenDue();
 // The window lost what it showed (exposed, resized): show it again now.
 void repaint();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -174,6 +175,52 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{1, 1, {0, 0, 0, 0}}, SizeCase{2, 1, {0, 0, 1, 1}},
                       SizeCase{4, 3, {0, 0, 4, 3}}),
     [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+
+// A change is scaled and sent as the rectangles it covers; a new palette
+// sends the whole window. What the window holds is right either way.
+TEST_F(SdlWindow, SendsOnlyTheChangedRectangles) {
+    struct Change {
+        const char* name;
+        std::vector<sdl::Area> areas;  // the frame changes there
+        bool palette;
+    };
+    const Change changes[] = {
+        {"one pixel", {{100, 50, 101, 51}}, false},
+        {"a sprite at the right edge", {{316, 120, 320, 124}}, false},
+        {"two distant cells", {{8, 8, 12, 12}, {300, 180, 304, 184}}, false},
+        {"a new palette", {}, true},
+    };
+    for (auto [w, h] : {std::pair{960, 720}, {1000, 720}, {333, 277}}) {
+        SDL_SetWindowSize(win, w, h);
+        setTestPalette();
+        drawTestFrame(3);
+        platform::keyWaiting();  // takes the resize
+        sdl::testing::presentNow();
+        sdl::Scaler scaler;
+        scaler.layout(w, h);
+        for (const Change& c : changes) {
+            std::uint64_t want = 0;
+            for (const sdl::Area& a : c.areas) {
+                for (int y = a.y0; y < a.y1; ++y)
+                    for (int x = a.x0; x < a.x1; ++x) platform::frame()[y * SCREEN_W + x] ^= 0x55;
+                const Viewport t = scaler.target(a);
+                want += static_cast<std::uint64_t>(t.w) * static_cast<std::uint64_t>(t.h);
+            }
+            if (c.palette) {
+                platform::setPaletteEntry(9, 1, 2, 3);
+                want = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+            }
+            const std::uint64_t before = sdl::testing::pixelsSent();
+            sdl::testing::presentNow();
+            EXPECT_EQ(sdl::testing::pixelsSent() - before, want) << w << "x" << h << ", " << c.name;
+            if (c.palette) {
+                setTestPalette();  // the colours the check expects, sent whole again
+                sdl::testing::presentNow();
+            }
+            EXPECT_EQ(wrongPixels(win), 0) << w << "x" << h << ", " << c.name;
+        }
+    }
+}
 
 TEST(FitFourThree, DegenerateAndHugeAreasStayInside) {
     struct { int w, h; Viewport v; } cases[] = {
