@@ -4,9 +4,11 @@
 #include "platform/replay.h"
 
 #include "formats/png.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <poll.h>
 
@@ -106,6 +108,16 @@ void drainEvents() {
     actOnKeys();
 }
 
+namespace {
+
+// Events already read from the connection (with a reply) and not yet SDL's.
+bool eventsAlreadyRead() {
+    State& s = st();
+    return x11::eventsRead(std::exchange(s.repliedSinceRead, false));
+}
+
+}  // namespace
+
 void pump() {
     State& s = st();
     if (!s.videoUp) return;
@@ -113,7 +125,7 @@ void pump() {
     if (now - s.lastPumpUs >= PUMP_GAP_US) {
         s.lastPumpUs = now;
         pollfd p{s.xFd, POLLIN, 0};
-        if (s.xFd < 0 || now - s.lastFullPumpUs >= IDLE_PUMP_US || poll(&p, 1, 0) != 0) {
+        if (s.xFd < 0 || now - s.lastFullPumpUs >= IDLE_PUMP_US || eventsAlreadyRead() || poll(&p, 1, 0) != 0) {
             SDL_PumpEvents();
             s.lastFullPumpUs = now;
         } else {

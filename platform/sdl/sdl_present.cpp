@@ -1,12 +1,13 @@
 // Presentation: the frame and palette shown in the window, at most once per
 // display refresh and only when they changed. The GPU path converts the frame
 // into a streaming texture and lets the GPU scale it; the CPU path scales the
-// rectangles that changed straight into the window surface and sends only
-// those.
+// rectangles that changed straight into the window's pixels (on X, in memory
+// shared with the server) and sends only those.
 #include "platform/sdl/sdl_state.h"
 #include "platform/replay.h"
 
 #include "formats/palette.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,12 +20,17 @@ namespace {
 // static initialisation may cache the pointer.
 alignas(64) std::uint8_t gFrame[SCREEN_BYTES];
 
+// Up to this many window pixels are sent with no reply awaited (a tick's
+// changes); more wait for the server to have shown them, so that whole
+// pictures (a fade's steps) never run ahead of it.
+constexpr std::int64_t UNAWAITED_PIXELS = 65536;
+
 bool isDirectFormat(const SDL_Surface* s) {
     return s->format->BytesPerPixel == 4 &&
            (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
-// What the rows are drawn into: the window surface itself when its pixels are
+// What SDL's window surface is drawn through: itself when its pixels are
 // 32-bit RGB, else a shadow of its size blitted over; null when there is none.
 SDL_Surface* drawTarget(SDL_Surface* surface) {
     State& s = st();
@@ -36,49 +42,99 @@ SDL_Surface* drawTarget(SDL_Surface* surface) {
     return s.shadow;
 }
 
-// Scales the areas of the frame into target, and gathers the window
-// rectangles they cover in st().rects. False when the target cannot be locked.
-bool drawAreas(SDL_Surface* target, const std::vector<Area>& areas) {
+// Lays the frame out anew when what is drawn into is new (or a new size);
+// true then: all of it is to be drawn.
+bool newTarget(const void* target, int w, int h) {
     State& s = st();
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+    if (target == s.lastTarget && w == s.lastW && h == s.lastH) return false;
+    s.scaler.layout(w, h);
+    s.lastTarget = target;
+    s.lastW = w;
+    s.lastH = h;
+    return true;
+}
+
+// Black around the picture, where the frame never lands.
+void clearBars(std::uint8_t* pixels, int pitch, int w, int h) {
+    const Viewport& v = st().scaler.viewport();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+        if (y < v.y || y >= v.y + v.h) {
+            std::fill(row, row + w, 0u);
+        } else {
+            std::fill(row, row + v.x, 0u);
+            std::fill(row + v.x + v.w, row + w, 0u);
+        }
+    }
+}
+
+// Scales the areas (all of the frame when whole) into a window-sized image of
+// 32-bit pixels, and gathers in st().rects the window rectangles to send.
+void draw(std::uint8_t* pixels, int pitch, int w, int h, const std::vector<Area>& areas, bool whole) {
+    State& s = st();
     s.rects.clear();
+    if (whole) {
+        clearBars(pixels, pitch, w, h);
+        s.scaler.draw(Area{0, 0, SCREEN_W, SCREEN_H}, gFrame, s.colours, pixels, pitch);
+        s.rects.push_back({0, 0, w, h});
+        return;
+    }
     for (const Area& a : areas) {
         const Viewport r = s.scaler.target(a);
         if (r.w <= 0 || r.h <= 0) continue;
-        s.scaler.draw(a, gFrame, s.colours, pixels, target->pitch);
+        s.scaler.draw(a, gFrame, s.colours, pixels, pitch);
         s.rects.push_back({r.x, r.y, r.w, r.h});
     }
+}
+
+std::int64_t pixelsIn(const std::vector<SDL_Rect>& rects) {
+    std::int64_t n = 0;
+    for (const SDL_Rect& r : rects) n += std::int64_t{r.w} * r.h;
+    return n;
+}
+
+// Into the window's pixels shared with the X server, and sent from there.
+void presentOnCanvas(const x11::Canvas& c, int w, int h, const std::vector<Area>& areas, bool whole) {
+    State& s = st();
+    whole = newTarget(c.pixels, w, h) || whole;
+    draw(c.pixels, c.pitch, w, h, areas, whole);
+    if (s.rects.empty()) return;
+    const std::int64_t pixels = pixelsIn(s.rects);
+    x11::sendCanvas(s.rects.data(), static_cast<int>(s.rects.size()), pixels > UNAWAITED_PIXELS);
+    s.pixelsSent += static_cast<std::uint64_t>(pixels);
+}
+
+// Into SDL's window surface, and sent by SDL (or in X requests when small).
+void presentOnSurface(const std::vector<Area>& areas, bool whole) {
+    State& s = st();
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (!surface) return;
+    whole = newTarget(surface, surface->w, surface->h) || whole;
+    SDL_Surface* target = drawTarget(surface);
+    if (!target) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    draw(static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h, areas, whole);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    return true;
+    if (s.rects.empty()) return;
+    if (target != surface)
+        for (SDL_Rect r : s.rects) SDL_BlitSurface(target, &r, surface, &r);
+    const std::int64_t pixels = pixelsIn(s.rects);
+    s.pixelsSent += static_cast<std::uint64_t>(pixels);
+    if (pixels <= UNAWAITED_PIXELS && x11::sendPixels(surface, s.rects.data(), static_cast<int>(s.rects.size())))
+        return;
+    SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
+    s.repliedSinceRead = true;
 }
 
 void presentCpu(const std::vector<Area>& areas, bool whole) {
     State& s = st();
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (!surface) return;
-    if (surface != s.lastSurface || surface->w != s.lastW || surface->h != s.lastH) {
-        s.scaler.layout(surface->w, surface->h);
-        s.lastSurface = surface;
-        s.lastW = surface->w;
-        s.lastH = surface->h;
-        whole = true;
-    }
-    SDL_Surface* target = drawTarget(surface);
-    if (!target) return;
-    static const std::vector<Area> everything{Area{0, 0, SCREEN_W, SCREEN_H}};
-    if (whole) SDL_FillRect(target, nullptr, 0);
-    if (!drawAreas(target, whole ? everything : areas)) return;
-
-    if (whole) {
-        s.rects.clear();
-        s.rects.push_back({0, 0, surface->w, surface->h});
-    }
-    if (s.rects.empty()) return;
-    if (target != surface)
-        for (SDL_Rect r : s.rects) SDL_BlitSurface(target, &r, surface, &r);
-    for (const SDL_Rect& r : s.rects) s.pixelsSent += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
-    SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+    const x11::Canvas canvas = x11::canvas(w, h);
+    if (canvas.pixels)
+        presentOnCanvas(canvas, w, h, areas, whole);
+    else
+        presentOnSurface(areas, whole);
 }
 
 void presentGpu(const std::vector<Area>& areas) {
@@ -127,7 +183,6 @@ bool present() {
     s.paletteChanged = false;
     s.wholeFrame = false;
     s.lastPresentUs = nowUs();
-    s.lastFullPumpUs = -IDLE_PUMP_US;  // the server's reply may have brought events along
     s.everPresented = true;
     ++s.presentCount;
     return true;
@@ -155,7 +210,7 @@ void forgetSurfaces() {
     State& s = st();
     SDL_FreeSurface(s.shadow);
     s.shadow = nullptr;
-    s.lastSurface = nullptr;
+    s.lastTarget = nullptr;
     s.lastW = s.lastH = -1;
 }
 

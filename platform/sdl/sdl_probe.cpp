@@ -152,11 +152,4 @@ bool x11WithoutWindowManager(SDL_Window* window) {
     return !managed;
 }
 
-int x11Connection(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-    return ConnectionNumber(info.info.x11.display);
-}
-
 }  // namespace sdl

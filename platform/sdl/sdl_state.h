@@ -64,10 +64,13 @@ struct State {
     std::uint64_t pixelsSent = 0;  // by the CPU path, for benchmarks
     // The CPU path's scaling and what it drew into.
     Scaler scaler;
-    SDL_Surface* lastSurface = nullptr;
+    const void* lastTarget = nullptr;
     int lastW = -1, lastH = -1;
     SDL_Surface* shadow = nullptr;  // when the window's pixels are not 32-bit RGB
     std::vector<SDL_Rect> rects;
+    // SDL's own way of sending waits for the server's reply, which may bring
+    // events along into the connection's queues.
+    bool repliedSinceRead = false;
 
     // Keyboard and window events (sdl_events.cpp).
     platform::detail::KeyBuffer keys;
@@ -150,8 +153,6 @@ void chooseRenderer();
 bool makeTexture();
 // True on an X display where no window manager runs (Xvfb, a bare server).
 bool x11WithoutWindowManager(SDL_Window* window);
-// The X connection to watch for events; -1 when the window is not on X.
-int x11Connection(SDL_Window* window);
 
 // --- sdl_end.cpp ------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // desktop, resizable, high-DPI aware, in desktop full screen on request.
 #include "platform/sdl/sdl_state.h"
 
+#include "platform/sdl/sdl_x11.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -149,7 +151,7 @@ void openGraphics() {
     s.window = sdl::createWindow();
     if (!s.window) sdl::noWindow();
     sdl::chooseRenderer();
-    s.xFd = sdl::x11Connection(s.window);
+    s.xFd = sdl::x11::attach(s.window);
     sdl::readRefreshRate();
     SDL_StartTextInput();
     sdl::startGamepads();
@@ -162,6 +164,7 @@ void closeGraphics() {
     sdl::State& s = sdl::st();
     if (!s.videoUp) return;
     sdl::stopGamepads();
+    sdl::x11::detach();
     sdl::destroyWindow();
     s.xFd = -1;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,0 +1,140 @@
+// The window backend itself on an X server of its own (Xvfb): what changed
+// reaches the screen as rectangles, read back from the server.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_testing.h"
+#include "xsession.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#undef None
+#undef Bool
+#undef Status
+#undef Always
+#undef Success
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Image;
+using xsession::XServer;
+
+class Backend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarvolk-backend-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        logs_ = tmpl;
+        x_ = std::make_unique<XServer>(logs_);
+        setenv("DISPLAY", x_->name().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("TARVOLK_RENDER");
+    }
+    void TearDown() override {
+        platform::closeGraphics();
+        x_.reset();
+        std::error_code ec;
+        fs::remove_all(logs_, ec);
+    }
+
+    // Opens the window and waits until the server shows it at this size.
+    Window open(int w, int h) {
+        platform::openGraphics();
+        SDL_Window* win = sdl::testing::window();
+        if (!win) return 0;
+        SDL_SetWindowSize(win, w, h);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+        const Window id = info.info.x11.window;
+        const auto end = xsession::Clock::now() + xsession::patience();
+        while (xsession::Clock::now() < end) {
+            platform::sleepMs(10);
+            const XServer::Rect r = x_->geometry(id);
+            if (r.w == w && r.h == h) return id;
+        }
+        return 0;
+    }
+
+    fs::path logs_;
+    std::unique_ptr<XServer> x_;
+};
+
+// Every colour index its own colour.
+void setTestPalette() {
+    for (int i = 0; i < 256; ++i)
+        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
+                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
+}
+
+std::uint32_t testColour(std::uint8_t i) {
+    auto to8 = [](int c6) { return static_cast<std::uint32_t>((c6 << 2) | (c6 >> 4)); };
+    return to8(i & 63) << 16 | to8((i >> 2) & 63) << 8 | to8(63 - (i & 63));
+}
+
+// Window pixels that differ from the frame scaled into the window at 4:3.
+int wrongPixels(const Image& img) {
+    const sdl::Viewport v = sdl::fitFourThree(img.w, img.h);
+    const std::uint8_t* f = platform::frame();
+    int wrong = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            std::uint32_t want = 0;
+            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h)
+                want = testColour(f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w]);
+            if (img.at(x, y) != want) ++wrong;
+        }
+    return wrong;
+}
+
+// A few changed cells reach the screen as small rectangles; a new palette
+// sends the whole window. The screen is read back from the server.
+TEST_F(Backend, ChangesReachTheScreenAsRectangles) {
+    for (auto [w, h] : {std::pair{960, 720}, {1000, 720}, {333, 277}}) {
+        const Window id = open(w, h);
+        ASSERT_NE(id, 0u) << w << "x" << h;
+        ASSERT_TRUE(sdl::testing::cpuPath());
+        setTestPalette();
+        std::uint8_t* f = platform::frame();
+        for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) f[i] = static_cast<std::uint8_t>(i * 7 + i / SCREEN_W * 13);
+        platform::sleepMs(40);
+        const XServer::Rect rect = x_->geometry(id);
+
+        sdl::Scaler scaler;
+        scaler.layout(w, h);
+        const sdl::Area cells[] = {{10, 10, 14, 14}, {316, 100, 320, 104}, {150, 196, 154, 200}};
+        std::uint64_t want = 0;
+        for (const sdl::Area& a : cells) {
+            for (int y = a.y0; y < a.y1; ++y)
+                for (int x = a.x0; x < a.x1; ++x) f[y * SCREEN_W + x] ^= 0xA5;
+            const sdl::Viewport t = scaler.target(a);
+            want += static_cast<std::uint64_t>(t.w) * static_cast<std::uint64_t>(t.h);
+        }
+        std::uint64_t sent = sdl::testing::pixelsSent();
+        platform::sleepMs(40);
+        EXPECT_EQ(sdl::testing::pixelsSent() - sent, want) << w << "x" << h << ": only the cells are sent";
+        auto [img, ok] = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
+        EXPECT_TRUE(ok) << w << "x" << h << ": " << wrongPixels(img) << " pixels wrong after the cells changed";
+
+        platform::setPaletteEntry(200, 1, 2, 3);
+        setTestPalette();
+        sent = sdl::testing::pixelsSent();
+        platform::sleepMs(40);
+        EXPECT_EQ(sdl::testing::pixelsSent() - sent, static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h))
+            << w << "x" << h << ": a palette change sends everything";
+        std::tie(img, ok) = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
+        EXPECT_TRUE(ok) << w << "x" << h << ": " << wrongPixels(img) << " pixels wrong after the palette";
+        platform::closeGraphics();
+    }
+}
+
+}  // namespace
