@@ -5,8 +5,8 @@
 namespace {
 KeyWord lastKey = 0;
 
-// The plain key waits sleep this long per empty poll, so the machine idles.
-constexpr int WAIT_POLL_MS = 10;
+// A wait without an end asks the platform for this long at a time.
+constexpr int FOREVER_SLICE_MS = 60 * 60 * 1000;
 }  // namespace
 
 KeyWord latchedKey() {
@@ -27,18 +27,21 @@ void flushKeys() {
 KeyWord waitKey() {
     flushKeys();
     KeyWord k;
-    while ((k = latchedKey()) == 0) platform::sleepMs(WAIT_POLL_MS);
+    while ((k = latchedKey()) == 0) platform::waitForKey(FOREVER_SLICE_MS);
     return k;
 }
 
 KeyWord waitKeyTimed(std::int16_t limit) {
     flushKeys();
-    for (std::int16_t tries = 0; tries < limit; ++tries) {
-        KeyWord k = latchedKey();
+    if (limit <= 0) return 0;
+    const std::uint64_t end = platform::monotonicMs() + static_cast<std::uint64_t>(limit);
+    for (;;) {
+        const KeyWord k = latchedKey();
         if (k != 0) return k;
-        platform::sleepMs(1);
+        // A Ctrl-Break keystroke reads as 0 and waits on for what is left.
+        const std::uint64_t now = platform::monotonicMs();
+        if (now >= end || !platform::waitForKey(static_cast<int>(end - now))) return 0;
     }
-    return 0;
 }
 
 KeyWord lastKeyValue() { return lastKey; }

@@ -14,7 +14,8 @@ namespace {
 volatile std::sig_atomic_t breakRequested = 0;
 BreakHandler installedHandler = nullptr;
 // A pipe the signal handler writes a byte into: a wait polls its other end.
-int wakeRead = -1, wakeWrite = -1;
+int wakeRead = -1;
+volatile std::sig_atomic_t wakeWrite = -1;  // read by the signal handlers
 
 extern "C" void onSigint(int) {
     breakRequested = 1;
@@ -30,7 +31,10 @@ void openWakePipe() {
 }
 }  // namespace
 
-int wakeupFd() { return wakeRead; }
+int wakeupFd() {
+    openWakePipe();
+    return wakeRead;
+}
 
 void drainWakeups() {
     if (wakeRead < 0) return;
@@ -53,6 +57,8 @@ void requestBreak() {
 }
 
 bool breakInstalled() { return installedHandler != nullptr; }
+
+bool breakPending() { return breakRequested && installedHandler; }
 
 void serviceBreak() {
     // A replay being played breaks where the recorded run did.

@@ -44,16 +44,19 @@ void requestBreak();
 // Acts on a pending break request: runs the handler and ends the program when
 // it returns 0. Called at the start of every [break point] function.
 void serviceBreak();
+// A break request waits to be acted on.
+bool breakPending();
 // Installs the SIGINT handler that only sets the request flag.
 void installSignalHandler(BreakHandler handler);
 bool breakInstalled();
 
 // A descriptor that becomes readable when a signal asks the program to act
-// (a break), so that a wait blocked in the kernel wakes; -1 before the
-// handler is installed. drainWakeups() empties it.
+// (a break, an end), so that a wait blocked in the kernel wakes; made on the
+// first call (-1 when it cannot be). drainWakeups() empties it.
 int wakeupFd();
 void drainWakeups();
-// Makes wakeupFd() readable; safe to call from a signal handler.
+// Makes wakeupFd() readable once it is made; safe to call from a signal
+// handler.
 void wakeWaits();
 
 // Runs with the status just before the process ends by either exit, once

@@ -55,6 +55,11 @@ using KeyWord = std::uint16_t;
 bool keyWaiting();
 // Takes the next keystroke; 0 when none waits. [break point]
 KeyWord takeKey();
+// Waits until a keystroke waits or ms milliseconds have passed, presenting
+// when due; true when one waits (it stays in the buffer). It ends no sooner:
+// a break is acted on inside it, and time frozen by a pause does not count.
+// The machine idles meanwhile. [break point]
+bool waitForKey(int ms);
 
 // --- Time -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "formats/png.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,6 +37,7 @@ struct Machine {
     bool everPresented = false;
     std::uint64_t presentCount = 0;
     std::uint64_t pacedCount = 0;
+    std::uint64_t frozenMs = 0;  // virtual time spent frozen by the Pause key
     bool open = false;
     platform::detail::KeyBuffer keys;
     // Sorted by time, stable; taken from the front, so a script of millions of
@@ -114,14 +116,16 @@ bool sleepThroughPause() {
     }
     const ScheduledKey wake = s.scheduled.front();
     s.scheduled.pop_front();
-    if (wake.ms > s.clock) advance(wake.ms - s.clock);
+    if (wake.ms > s.clock) {
+        s.frozenMs += wake.ms - s.clock;
+        advance(wake.ms - s.clock);
+    }
     return true;
 }
 
-// What every platform call does first: deliver due keys, take due shots,
-// honour the limit, act on a break.
-void enter() {
-    replay::breakPointCall();
+// What is due at this moment: keys delivered, shots taken, the limit
+// honoured; a break is left to the caller.
+void arrive() {
     Machine& s = m();
     takeDueShots(s.clock);
     checkLimit();
@@ -139,6 +143,12 @@ void enter() {
             s.keys.push(k.word);
         }
     }
+}
+
+// What every platform call does first.
+void enter() {
+    replay::breakPointCall();
+    arrive();
     platform::detail::serviceBreak();
 }
 
@@ -151,6 +161,22 @@ void advance(std::uint64_t ms) {
     }
     takeDueShots(end);
     s.clock = end;
+}
+
+// Virtual time passes, showing on the way what falls due.
+void pass(int ms) {
+    const Shown shown = present();
+    if (ms > 0) {
+        advance(static_cast<std::uint64_t>(ms));
+        if (shown == Shown::Pending) present();  // it fell due during the sleep
+    }
+}
+
+// When a change waiting for its refresh (or for a hold to end) falls due.
+std::uint64_t dueAt() {
+    const Machine& s = m();
+    const std::uint64_t refreshed = s.everPresented ? s.lastPresent + headless::REFRESH_MS : 0;
+    return std::max({refreshed, s.holdUntil, s.clock});
 }
 
 }  // namespace
@@ -193,6 +219,7 @@ void keepPaletteLog(bool on) {
 }
 const std::vector<Tone>& tones() { return m().tones; }
 std::uint64_t presentations() { return m().presentCount; }
+std::uint64_t lastPresentation() { return m().lastPresent; }
 std::uint64_t pacedSteps() { return m().pacedCount; }
 bool graphicsOpen() { return m().open; }
 std::size_t keysWaiting() { return m().keys.size(); }
@@ -266,14 +293,57 @@ KeyWord takeKey() {
     return replay::keyTaken(m().keys.pop());
 }
 
+bool waitForKey(int ms) {
+    replay::sync();
+    enter();
+    Machine& s = m();
+    // The clock is read at both ends, so that a replay knows how long it lasted.
+    const std::uint64_t startedAt = platform::monotonicMs();
+    if (replay::mode() == replay::Mode::Playing) {
+        platform::detail::serviceBreak();  // one a window's run took while paused in the wait
+        const bool came = replay::wait(false);
+        const std::uint64_t endedAt = platform::monotonicMs();
+        pass(static_cast<int>(std::min<std::uint64_t>(endedAt > startedAt ? endedAt - startedAt : 0, INT_MAX)));
+        platform::detail::serviceBreak();  // where the recorded run took a break
+        return came;
+    }
+    std::uint64_t end = s.clock + static_cast<std::uint64_t>(std::max(ms, 0));
+    std::uint64_t frozen = s.frozenMs;
+    std::uint64_t hookAt = s.clock;
+    for (;;) {
+        if (s.keyHook && s.clock >= hookAt) {
+            s.keyHook();
+            hookAt = s.clock + headless::HOOK_STEP_MS;
+        }
+        const Shown shown = present();
+        if (!s.keys.empty() || platform::detail::breakPending()) break;
+        // The next moment anything can happen: a key comes, the hook is
+        // asked again, a change falls due.
+        std::uint64_t next = end;
+        if (s.keyHook) next = std::min(next, hookAt);
+        if (!s.scheduled.empty()) next = std::min(next, std::max(s.scheduled.front().ms, s.clock));
+        if (shown == Shown::Pending) next = std::min(next, dueAt());
+        advance(next - s.clock);
+        if (s.clock >= end) {
+            // Keys due at the very end are the next call's.
+            present();
+            break;
+        }
+        arrive();  // one call however long it waits: a replay counts calls
+        end += s.frozenMs - frozen;  // a pause stops the wait's clock
+        frozen = s.frozenMs;
+    }
+    const bool came = replay::wait(!s.keys.empty());
+    platform::monotonicMs();
+    // A break ends the wait, and is acted on as it ends.
+    platform::detail::serviceBreak();
+    return came;
+}
+
 void sleepMs(int ms) {
     replay::sync();
     enter();
-    const Shown shown = present();
-    if (ms > 0) {
-        advance(static_cast<std::uint64_t>(ms));
-        if (shown == Shown::Pending) present();  // it fell due during the sleep
-    }
+    pass(ms);
 }
 
 std::uint64_t monotonicMs() { return replay::clock(m().clock); }

@@ -55,6 +55,8 @@ void clearPaletteLog();
 void keepPaletteLog(bool on);
 const std::vector<Tone>& tones();
 std::uint64_t presentations();
+// Virtual time of the last presentation.
+std::uint64_t lastPresentation();
 std::uint64_t pacedSteps();
 bool graphicsOpen();
 std::size_t keysWaiting();
@@ -68,6 +70,9 @@ void scheduleShot(std::uint64_t ms, const std::string& path);
 // At virtual time ms the run ends with status 124 (after any shot due).
 void setLimit(std::uint64_t ms);
 // Called at every key test before it looks at the buffer (the automatic player).
+// A wait for a key is a key test that lasts: with a hook it tests every
+// HOOK_STEP_MS of virtual time, since the hook may press a key at any test;
+// without one, time jumps to the next scheduled key or the wait's end.
 void setKeyHook(std::function<void()> hook);
 // Called with the status just before the process ends by either exit.
 void setExitHook(std::function<void(int)> hook);
@@ -75,5 +80,8 @@ void setExitHook(std::function<void(int)> hook);
 // Virtual milliseconds per paced step and between presentations.
 constexpr int PACED_STEP_MS = 8;
 constexpr int REFRESH_MS = 16;
+// How often a wait for a key asks the key hook: as often as the game's own
+// key-wait loops once asked.
+constexpr int HOOK_STEP_MS = 10;
 
 }  // namespace headless

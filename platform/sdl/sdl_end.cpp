@@ -11,11 +11,15 @@ namespace {
 
 volatile std::sig_atomic_t ended = 0;
 
-extern "C" void onEnd(int) { ended = 1; }
+extern "C" void onEnd(int) {
+    ended = 1;
+    platform::detail::wakeWaits();
+}
 
 }  // namespace
 
 void installEndSignals() {
+    platform::detail::wakeupFd();  // made now: the handler cannot make it
     struct sigaction sa {};
     sa.sa_handler = onEnd;
     sigemptyset(&sa.sa_mask);

@@ -6,6 +6,8 @@
 #include "formats/png.h"
 #include "platform/sdl/sdl_x11.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -38,7 +40,7 @@ void act(const KeyOut& k) {
 
 void actOnKeys() {
     State& s = st();
-    if (!s.keyOut.empty()) s.lastFullPumpUs = -IDLE_PUMP_US;
+    if (!s.keyOut.empty()) s.followUpUs = 0;  // what a key brings may follow it
     for (const auto& k : s.keyOut) act(k);
     s.keyOut.clear();
 }
@@ -116,6 +118,22 @@ bool eventsAlreadyRead() {
     return x11::eventsRead(std::exchange(s.repliedSinceRead, false));
 }
 
+// SDL reads the window system and acts on its timers. news: the connection
+// had something, so more may settle shortly.
+void readWindowSystem(std::int64_t now, bool news) {
+    State& s = st();
+    SDL_PumpEvents();
+    s.lastPumpUs = s.lastFullPumpUs = now;
+    s.followUpUs = news ? now + FOLLOW_UP_US : -1;
+}
+
+// When SDL must read even without news from the connection.
+std::int64_t timedReadUs() {
+    const State& s = st();
+    const std::int64_t idle = s.lastFullPumpUs + IDLE_PUMP_US;
+    return s.followUpUs >= 0 ? std::min(idle, s.followUpUs) : idle;
+}
+
 }  // namespace
 
 void pump() {
@@ -125,14 +143,75 @@ void pump() {
     if (now - s.lastPumpUs >= PUMP_GAP_US) {
         s.lastPumpUs = now;
         pollfd p{s.xFd, POLLIN, 0};
-        if (s.xFd < 0 || now - s.lastFullPumpUs >= IDLE_PUMP_US || eventsAlreadyRead() || poll(&p, 1, 0) != 0) {
-            SDL_PumpEvents();
-            s.lastFullPumpUs = now;
-        } else {
+        if (s.xFd < 0 || eventsAlreadyRead() || poll(&p, 1, 0) > 0)
+            readWindowSystem(now, s.xFd >= 0);
+        else if (now >= timedReadUs())
+            readWindowSystem(now, false);
+        else
             pollGamepads();
-        }
     }
     drainEvents();  // what is already in SDL's queue, always
+}
+
+void waitForEvents(std::int64_t untilUs) {
+    State& s = st();
+    if (s.videoUp && s.xFd < 0) {
+        // No connection to watch (another video driver): SDL's own wait, in
+        // slices short enough not to hold up a break.
+        const std::int64_t ms = std::clamp<std::int64_t>((untilUs - nowUs() + 999) / 1000, 0, 100);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) handle(e);
+        drainEvents();
+        return;
+    }
+    if (s.videoUp) {
+        if (eventsAlreadyRead()) {
+            readWindowSystem(nowUs(), true);
+            drainEvents();
+            return;
+        }
+        untilUs = std::min(untilUs, timedReadUs());
+        // A pad is read, not waited on.
+        if (gamepadsOpen()) untilUs = std::min(untilUs, nowUs() + GAMEPAD_POLL_US);
+    }
+    // The kernel wakes us: the connection has data, a signal wrote to the
+    // wake-up pipe, or the time has come.
+    pollfd fds[2] = {{platform::detail::wakeupFd(), POLLIN, 0}, {s.videoUp ? s.xFd : -1, POLLIN, 0}};
+    const std::int64_t left = untilUs - nowUs();
+    if (left > 0) {
+        const timespec t{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+        ppoll(fds, 2, &t, nullptr);
+    }
+    if (fds[0].revents) platform::detail::drainWakeups();
+    if (!s.videoUp) return;
+    const std::int64_t now = nowUs();
+    s.lastPumpUs = now;  // the connection was watched until now
+    if (fds[1].revents)
+        readWindowSystem(now, true);
+    else if (now >= timedReadUs())
+        readWindowSystem(now, false);
+    else
+        pollGamepads();
+    drainEvents();
+}
+
+bool waitForKeystroke(int ms) {
+    State& s = st();
+    std::int64_t end = nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
+    for (;;) {
+        const std::optional<std::int64_t> due = presentWhenDue();
+        if (!s.keys.empty()) return true;
+        if (nowUs() >= end) return false;
+        waitForEvents(due ? std::min(end, *due) : end);
+        serviceEnd();
+        // A break ends the wait at once; the caller acts on it.
+        if (platform::detail::breakPending() && !s.servingBreak) return !s.keys.empty();
+        if (frozen()) {
+            const std::int64_t t = nowUs();
+            freezeWhilePaused();
+            end += nowUs() - t;  // a pause stops the wait's clock
+        }
+    }
 }
 
 void enter() {
@@ -160,6 +239,29 @@ bool keyWaiting() {
 KeyWord takeKey() {
     sdl::enter();
     return replay::keyTaken(sdl::st().keys.pop());
+}
+
+bool waitForKey(int ms) {
+    replay::sync();
+    sdl::enter();
+    // The clock is read at both ends, so that a replay knows how long it lasted.
+    const std::uint64_t startedAt = monotonicMs();
+    bool came = false;
+    if (replay::mode() == replay::Mode::Playing) {
+        sdl::serviceBreak();  // one the recorded run took while paused in the wait
+        came = replay::wait(false);
+        const std::uint64_t endedAt = monotonicMs();
+        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
+        sdl::timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
+        sdl::st().keys.clear();  // the player's keys go nowhere meanwhile
+    } else {
+        came = replay::wait(sdl::waitForKeystroke(ms));
+        monotonicMs();
+    }
+    // A break ends the wait, and is acted on as it ends (in a replay, where
+    // the recorded run took it).
+    sdl::serviceBreak();
+    return came;
 }
 
 }  // namespace platform

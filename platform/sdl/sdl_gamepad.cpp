@@ -105,6 +105,8 @@ void stopGamepads() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool gamepadsOpen() { return !pads().empty(); }
+
 void pollGamepads() {
     if (!pads().empty()) SDL_GameControllerUpdate();
 }

@@ -30,8 +30,14 @@ constexpr std::int64_t DEFAULT_PERIOD_US = 1000000 / 60;
 // window system once: reading it costs system calls, and a key cannot tell.
 constexpr std::int64_t PUMP_GAP_US = 1000;
 // With an X connection to watch, an idle window is read only when the
-// connection has something, or this often (SDL's own timers).
-constexpr std::int64_t IDLE_PUMP_US = 50000;
+// connection has something, or this often (SDL's own timers: device hot-plug,
+// the screen saver).
+constexpr std::int64_t IDLE_PUMP_US = 1000000;
+// SDL settles some events a while after they come (a focus change waits
+// 200 ms for its undoing): the window is read again this long after news.
+constexpr std::int64_t FOLLOW_UP_US = 250000;
+// An open gamepad is read this often while the game waits.
+constexpr std::int64_t GAMEPAD_POLL_US = 10000;
 
 struct State {
     // The window and what draws into it (sdl_window.cpp, sdl_probe.cpp).
@@ -78,6 +84,7 @@ struct State {
     std::vector<KeyOut> keyOut;
     std::int64_t lastPumpUs = -PUMP_GAP_US;
     std::int64_t lastFullPumpUs = -IDLE_PUMP_US;
+    std::int64_t followUpUs = -1;  // a read owed after news; -1: none
 
     // Pause (sdl_pause.cpp).
     bool pausedByKey = false;
@@ -181,16 +188,30 @@ void forgetSurfaces();
 void enter();
 // Reads the window system (not more often than it pays) and acts on events.
 void pump();
+// Blocks until the window system has news, a signal asks to act or the
+// steady clock reaches untilUs; reads and acts on what came.
+void waitForEvents(std::int64_t untilUs);
+// Waits until a keystroke waits (true) or ms milliseconds pass, presenting
+// when due; acts on an end or a break and holds through a pause meanwhile.
+bool waitForKeystroke(int ms);
 // Acts on the events already read.
 void drainEvents();
 void handle(const SDL_Event& e);
 // A keystroke for the buffer, or the end of a pause (then dropped).
 void keystroke(platform::KeyWord word);
 
+// --- sdl_time.cpp -----------------------------------------------------------
+
+// Waits ms milliseconds, presenting when due on the way; the window's events
+// are read as they come (a close, an exposure).
+void timedWait(int ms);
+
 // --- sdl_gamepad.cpp --------------------------------------------------------
 
 void startGamepads();
 void stopGamepads();
+// A pad is open: its input is read by polling, not waited on.
+bool gamepadsOpen();
 // Reads the open pads between reads of the window system.
 void pollGamepads();
 // Acts on a game controller event; others pass by.

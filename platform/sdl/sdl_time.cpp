@@ -3,7 +3,6 @@
 #include "platform/replay.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 
 namespace sdl {
@@ -12,36 +11,18 @@ namespace {
 
 // A fade's 66 steps last about half a second.
 constexpr int PACED_STEP_MS = 8;
-// Long sleeps still answer the window (expose, close) this often.
-constexpr std::int64_t SLEEP_SLICE_US = 100000;
 
-// The clock is steady_clock's. A signal cuts the sleep short only when it
-// asks the program to end.
-void sleepUntilUs(std::int64_t t) {
-    const timespec until{static_cast<time_t>(t / 1000000), static_cast<long>(t % 1000000) * 1000};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
-        if (endRequested()) return;
-}
+}  // namespace
 
-// Waits ms milliseconds, presenting when due on the way.
 void timedWait(int ms) {
     const std::int64_t end = nowUs() + static_cast<std::int64_t>(std::max(ms, 0)) * 1000;
     for (;;) {
         const std::optional<std::int64_t> due = presentWhenDue();
-        const std::int64_t now = nowUs();
-        if (now >= end) return;
-        std::int64_t until = std::min(end, now + SLEEP_SLICE_US);
-        if (due) until = std::min(until, *due);
-        sleepUntilUs(until);
+        if (nowUs() >= end) return;
+        waitForEvents(due ? std::min(end, *due) : end);
         serviceEnd();
-        // Nothing draws during a sleep: without a presentation waiting for
-        // its refresh there is nothing to look at again.
-        if (until == end && !due) return;
-        if (until < end) pump();
     }
 }
-
-}  // namespace
 
 }  // namespace sdl
 

@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,6 +353,44 @@ bool keyWaiting() {
 KeyWord takeKey() {
     enter();
     return replay::keyTaken(st().keys.pop());
+}
+
+bool waitForKey(int ms) {
+    replay::sync();
+    enter();
+    State& s = st();
+    // The clock is read at both ends, so that a replay knows how long it lasted.
+    const std::uint64_t startedAt = monotonicMs();
+    bool came = false;
+    if (replay::mode() == replay::Mode::Playing) {
+        serviceBreak();  // one the recorded run took while paused in the wait
+        came = replay::wait(false);
+        const std::uint64_t endedAt = monotonicMs();
+        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
+        timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
+        s.keys.clear();  // the player's keys go nowhere meanwhile
+    } else {
+        double end = nowMs() + std::max(ms, 0);
+        for (;;) {
+            const double due = presentWhenDue();
+            if (!s.keys.empty() || platform::detail::breakPending()) break;
+            const double left = end - nowMs();
+            if (left <= 0) break;
+            // The browser has the thread until a key (or the page's news) or the end.
+            host_wait_event(left, due);
+            if (frozen()) {
+                const double t = nowMs();
+                freezeWhilePaused();
+                end += nowMs() - t;  // a pause stops the wait's clock
+            }
+        }
+        came = replay::wait(!s.keys.empty());
+        monotonicMs();
+    }
+    // A break ends the wait, and is acted on as it ends (in a replay, where
+    // the recorded run took it).
+    serviceBreak();
+    return came;
 }
 
 void sleepMs(int ms) {

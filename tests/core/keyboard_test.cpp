@@ -68,9 +68,11 @@ TEST_F(Keyboard, BufferHoldsFifteenAndDropsTheRest) {
     EXPECT_EQ(taken, 15);
 }
 
-TEST_F(Keyboard, WaitsSleepSoTimeMoves) {
-    // The plain wait sleeps per empty poll: virtual time advances in steps.
+TEST_F(Keyboard, WaitsEndWhenTheKeyComes) {
     headless::pushKeyAt(95, KEY_SPACE);
-    waitKey();
-    EXPECT_EQ(headless::now() % 10, 0u);
+    EXPECT_EQ(waitKey(), KEY_SPACE);
+    EXPECT_EQ(headless::now(), 95u);
+    headless::pushKeyAt(132, KEY_UP);
+    EXPECT_EQ(waitKeyTimed(1000), KEY_UP);
+    EXPECT_EQ(headless::now(), 132u);
 }

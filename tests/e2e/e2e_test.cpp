@@ -195,6 +195,7 @@ TEST(Replays, PlayBackTheRecordedGame) {
         {"named score", std::string(SKIP_INTRO) + "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
                         "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n", ""},
         {"break", std::string(SKIP_INTRO) + "4000 Down\n4500 Break\n", ""},
+        {"break while waiting for a key", "5000 Break\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

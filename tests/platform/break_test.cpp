@@ -70,6 +70,7 @@ const Call CALLS[] = {
     {"KeyWaiting", [] { platform::keyWaiting(); }},
     {"TakeKey", [] { platform::takeKey(); }},
     {"SleepMs", [] { platform::sleepMs(30); }},
+    {"WaitForKey", [] { platform::waitForKey(30); }},
     {"PacedStep", [] { platform::pacedStep(); }},
 };
 

@@ -425,6 +425,31 @@ TEST_P(SdlPauseLook, DimsThePresentedImageUnderASign) {
 INSTANTIATE_TEST_SUITE_P(Freezes, SdlPauseLook, ::testing::Values(Freeze::PauseKey, Freeze::FocusLost),
                          [](const auto& p) { return p.param == Freeze::PauseKey ? "PauseKey" : "FocusLost"; });
 
+// --- The wait for a key -----------------------------------------------------
+
+TEST_F(SdlWindow, WaitForKeyEndsAtAKeyOrAtItsEndPresentingOnTheWay) {
+    sdltest::pushKey(SDL_SCANCODE_A, 'a', KMOD_NONE, "a");
+    EXPECT_TRUE(platform::waitForKey(600000)) << "a key that came ends it";
+    EXPECT_EQ(platform::takeKey(), 0x1E61);
+
+    const auto before = presentCount();
+    platform::frame()[4321] ^= 0x33;
+    EXPECT_FALSE(platform::waitForKey(40)) << "no key: it ends at its end";
+    EXPECT_EQ(presentCount(), before + 1) << "the change was shown meanwhile";
+    EXPECT_EQ(sdl::testing::keysWaiting(), 0u);
+}
+
+TEST_F(SdlWindow, WaitForKeyHoldsThroughAPause) {
+    seen = {};
+    afterFirstWake = [] { sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x"); };
+    sdl::testing::setFreezeHook(watchFreeze);
+    sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    EXPECT_FALSE(platform::waitForKey(30)) << "the key that ended the pause is dropped";
+    EXPECT_GE(seen.wakes, 1);
+    EXPECT_TRUE(seen.frozen);
+    EXPECT_FALSE(sdl::testing::frozen());
+}
+
 // --- Screenshot ---------------------------------------------------------------
 
 class SdlScreenshot : public SdlWindow {

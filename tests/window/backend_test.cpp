@@ -1,5 +1,6 @@
-// The window backend itself on an X server of its own (Xvfb): what changed
-// reaches the screen as rectangles, read back from the server.
+// The window backend itself on an X server of its own (Xvfb): the wait for a
+// key blocks on the connection and wakes for a key or a signal, and what
+// changed reaches the screen as rectangles, read back from the server.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
@@ -94,6 +95,39 @@ int wrongPixels(const Image& img) {
             if (img.at(x, y) != want) ++wrong;
         }
     return wrong;
+}
+
+TEST_F(Backend, AKeyWakesTheWait) {
+    const Window w = open(960, 720);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x_->xdotool({"windowfocus", "--sync", std::to_string(w)}));
+    platform::sleepMs(50);
+    while (platform::keyWaiting()) platform::takeKey();
+    // The key comes while the wait is blocked in the kernel.
+    xsession::Child typist({"xdotool", "sleep", "0.3", "key", "--window", std::to_string(w), "x"}, {},
+                           {{"DISPLAY", x_->name()}}, logs_ / "xdotool.out", logs_ / "xdotool.err");
+    const auto patience = static_cast<int>(xsession::patience().count());
+    ASSERT_TRUE(platform::waitForKey(patience)) << "the wait ended without the key";
+    EXPECT_EQ(platform::takeKey(), 0x2D78);
+}
+
+// The break handler runs while the wait has still long to go: the signal woke it.
+TEST_F(Backend, ASignalWakesTheWait) {
+    static std::uint64_t waitEnds;
+    EXPECT_EXIT(
+        {
+            // Not through open(): the test's own connection stays the parent's.
+            platform::openGraphics();
+            if (!sdl::testing::window()) std::_Exit(2);
+            platform::installBreakHandler([] { return platform::monotonicMs() < waitEnds ? 0 : 4; });
+            const auto patience = static_cast<int>(xsession::patience().count());
+            const std::string kill = "sleep 0.3; kill -INT " + std::to_string(getpid());
+            xsession::Child sender({"sh", "-c", kill}, {}, {}, logs_ / "kill.out", logs_ / "kill.err");
+            waitEnds = platform::monotonicMs() + static_cast<std::uint64_t>(patience);
+            platform::waitForKey(patience);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A few changed cells reach the screen as small rectangles; a new palette
