@@ -1,7 +1,7 @@
 // A window program as light as the game should be, measured from inside.
 //
 //   bench_platform_load tick SECONDS     a few cells change every 30 ms tick
-//   bench_platform_load keywait SECONDS  waits for a key, 10 ms sleep per poll
+//   bench_platform_load keywait SECONDS  waits for a key, blocked in the wait
 //
 // Prints key=value lines: cpu_percent (user+system of this process over the
 // run), ticks, tick_median_ms, rss_peak_mb.
@@ -95,10 +95,8 @@ int main(int argc, char** argv) {
         }
     } else if (mode == "keywait") {
         while (wallSeconds() - wall0 < seconds) {
-            if (platform::keyWaiting())
-                platform::takeKey();
-            else
-                platform::sleepMs(10);
+            const double left = seconds - (wallSeconds() - wall0);
+            if (platform::waitForKey(static_cast<int>(left * 1000) + 1)) platform::takeKey();
         }
     } else {
         std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
