@@ -254,7 +254,8 @@ bool resize(Window w, int width, int height, int k) {
     return waitUntil(
         [&] {
             const Shot s = grab(w);
-            return s.w == width && s.h == height && (k < 0 ? showsPlayfield(s, gPictures) : showsPicture(s, gPictures, k));
+            const bool shown = k < 0 ? showsPlayfield(s, gPictures) : showsPicture(s, gPictures, k);
+            return s.w == width && s.h == height && shown;
         },
         milliseconds(10000), milliseconds(50));
 }

@@ -74,7 +74,8 @@ const std::vector<Area>& ChangeTracker::find(const std::uint8_t* frame) {
     // The copy catches up only where the frame differed.
     for (const Area& a : areas_)
         for (int y = a.y0; y < a.y1; ++y)
-            std::memcpy(shown_ + y * SCREEN_W + a.x0, frame + y * SCREEN_W + a.x0, static_cast<std::size_t>(a.x1 - a.x0));
+            std::memcpy(shown_ + y * SCREEN_W + a.x0, frame + y * SCREEN_W + a.x0,
+                        static_cast<std::size_t>(a.x1 - a.x0));
     return areas_;
 }
 

@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{60, 70, 66, 72}},
                   false},
         TrackCase{"WholeRow", [](Frame& f) { change(f, 0, 77, SCREEN_W, 1); }, {{0, 77, SCREEN_W, 78}}, false},
-        TrackCase{"WholeFrame", [](Frame& f) { change(f, 0, 0, SCREEN_W, SCREEN_H); }, {{0, 0, SCREEN_W, SCREEN_H}}, false},
+        TrackCase{
+            "WholeFrame", [](Frame& f) { change(f, 0, 0, SCREEN_W, SCREEN_H); }, {{0, 0, SCREEN_W, SCREEN_H}}, false},
         TrackCase{"DiagonalLine",
                   [](Frame& f) {
                       for (int i = 0; i < SCREEN_H; ++i) change(f, i * 3 / 2, i);
@@ -208,9 +209,10 @@ TEST(Scaling, DrawsAPartAndNothingAround) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool inTarget = x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h;
-            const std::uint32_t want = inTarget ? colours[f[static_cast<std::size_t>(
-                                                      (y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)]]
-                                                : 0xDEADBEEF;
+            const std::uint32_t want = inTarget
+                                           ? colours[f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W +
+                                                                                (x - v.x) * SCREEN_W / v.w)]]
+                                           : 0xDEADBEEF;
             if (target[static_cast<std::size_t>(y) * w + x] != want) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
