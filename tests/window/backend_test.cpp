@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+// SDL's video start-up opens a session bus connection; libdbus keeps a
+// buffer past its shutdown that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
