@@ -156,21 +156,20 @@ bool showsPlayfield(const Shot& s, const std::string& file) {
     return s.at(l.x + l.w / 2, l.y + l.h - 1) == 0;
 }
 
+// CPU time of every thread of the process so far, from the scheduler's own
+// nanosecond count: the tick-sampled utime/stime are too coarse for a process
+// that runs a few hundred microseconds a second.
 double cpuSeconds(pid_t pid) {
-    std::string stat = xsession::readFile("/proc/" + std::to_string(pid) + "/stat");
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::vector<std::string> fields;
-    std::size_t i = close + 2;
-    while (i < stat.size()) {
-        std::size_t j = stat.find(' ', i);
-        if (j == std::string::npos) j = stat.size();
-        fields.push_back(stat.substr(i, j - i));
-        i = j + 1;
+    double ns = 0;
+    bool any = false;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        const std::string stat = xsession::readFile(task.path() / "schedstat");
+        if (stat.empty()) continue;
+        ns += std::atof(stat.c_str());
+        any = true;
     }
-    if (fields.size() < 13) return -1;
-    // Fields 14 and 15 of the file: utime, stime; counted here from field 3.
-    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return any ? ns / 1e9 : -1;
 }
 
 // Context switches of every thread of the process so far: each one is a
