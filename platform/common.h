@@ -39,6 +39,27 @@ private:
     std::size_t count_ = 0;
 };
 
+// The VGA DAC: 256 entries of three six-bit components (the top bits of what
+// the game writes are dropped, as the hardware did).
+class DacPalette {
+public:
+    // True when the entry changed.
+    bool set(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        std::uint8_t* e = entries_.data() + 3 * index;
+        const std::uint8_t r = red & 63, g = green & 63, b = blue & 63;
+        if (e[0] == r && e[1] == g && e[2] == b) return false;
+        e[0] = r;
+        e[1] = g;
+        e[2] = b;
+        return true;
+    }
+    const std::uint8_t* entry(std::uint8_t index) const { return entries_.data() + 3 * index; }
+    const std::uint8_t* data() const { return entries_.data(); }
+
+private:
+    std::array<std::uint8_t, 768> entries_{};
+};
+
 // Raises a break request; safe to call from a signal handler.
 void requestBreak();
 // Acts on a pending break request: runs the handler and ends the program when

@@ -28,7 +28,7 @@ struct Shot {
 
 struct Machine {
     std::uint8_t frame[SCREEN_BYTES]{};
-    std::uint8_t palette[768]{};
+    platform::detail::DacPalette palette;
     std::uint8_t shownFrame[SCREEN_BYTES]{};
     std::uint8_t shownPalette[768]{};
     std::uint64_t clock = 0;
@@ -65,7 +65,7 @@ void takeDueShots(std::uint64_t upTo) {
         // During a hold the screen shows what was held, not the frame.
         const bool held = shot.ms < s.holdUntil;
         if (!pngfile::writeIndexed(shot.path, held ? s.shownFrame : s.frame, SCREEN_W, SCREEN_H,
-                                   held ? s.shownPalette : s.palette, error))
+                                   held ? s.shownPalette : s.palette.data(), error))
             std::fprintf(stderr, "tarvolk-sim: %s\n", error.c_str());
     }
 }
@@ -86,12 +86,12 @@ enum class Shown { Unchanged, Presented, Pending };
 Shown present() {
     Machine& s = m();
     const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
-                         std::memcmp(s.palette, s.shownPalette, sizeof s.palette) != 0;
+                         std::memcmp(s.palette.data(), s.shownPalette, sizeof s.shownPalette) != 0;
     if (!changed || !s.open) return Shown::Unchanged;
     if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
     std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
-    std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
+    std::memcpy(s.shownPalette, s.palette.data(), sizeof s.shownPalette);
     s.lastPresent = s.clock;
     s.everPresented = true;
     ++s.presentCount;
@@ -102,7 +102,7 @@ void advance(std::uint64_t ms);
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(m().frame, m().palette, name, error))
+    if (!pngfile::writeScreenshot(m().frame, m().palette.data(), name, error))
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
@@ -210,7 +210,7 @@ void raiseBreak() { platform::detail::requestBreak(); }
 
 std::uint64_t now() { return m().clock; }
 const std::uint8_t* frame() { return m().frame; }
-const std::uint8_t* palette() { return m().palette; }
+const std::uint8_t* palette() { return m().palette.data(); }
 const std::vector<PaletteWrite>& paletteLog() { return m().paletteLog; }
 void clearPaletteLog() { m().paletteLog.clear(); }
 void keepPaletteLog(bool on) {
@@ -225,7 +225,7 @@ bool graphicsOpen() { return m().open; }
 std::size_t keysWaiting() { return m().keys.size(); }
 
 bool writePng(const std::string& path, std::string& error) {
-    return pngfile::writeIndexed(path, m().frame, SCREEN_W, SCREEN_H, m().palette, error);
+    return pngfile::writeIndexed(path, m().frame, SCREEN_W, SCREEN_H, m().palette.data(), error);
 }
 
 void scheduleShot(std::uint64_t ms, const std::string& path) {
@@ -263,7 +263,7 @@ void holdPresentation(int ms) {
     if (s.open) {
         // Shown at once, whatever the refresh: it is what the hold keeps.
         std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
-        std::memcpy(s.shownPalette, s.palette, sizeof s.palette);
+        std::memcpy(s.shownPalette, s.palette.data(), sizeof s.shownPalette);
         s.lastPresent = s.clock;
         s.everPresented = true;
         ++s.presentCount;
@@ -273,10 +273,8 @@ void holdPresentation(int ms) {
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     Machine& s = m();
-    std::uint8_t* e = s.palette + 3 * index;
-    e[0] = red & 63;
-    e[1] = green & 63;
-    e[2] = blue & 63;
+    s.palette.set(index, red, green, blue);
+    const std::uint8_t* e = s.palette.entry(index);
     if (s.logPalette) s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(platform::frame(), st().palette, name, error))
+    if (!pngfile::writeScreenshot(platform::frame(), st().palette.data(), name, error))
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 

@@ -229,14 +229,10 @@ void holdPresentation(int ms) {
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     sdl::State& s = sdl::st();
-    std::uint8_t* e = s.palette + 3 * index;
-    const std::uint8_t r = red & 63, g = green & 63, b = blue & 63;
-    if (e[0] == r && e[1] == g && e[2] == b) return;
-    e[0] = r;
-    e[1] = g;
-    e[2] = b;
-    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(r)} << 16) |
-                       (std::uint32_t{palette::dacTo8(g)} << 8) | palette::dacTo8(b);
+    if (!s.palette.set(index, red, green, blue)) return;
+    const std::uint8_t* e = s.palette.entry(index);
+    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(e[0])} << 16) |
+                       (std::uint32_t{palette::dacTo8(e[1])} << 8) | palette::dacTo8(e[2]);
     s.paletteChanged = true;
 }
 

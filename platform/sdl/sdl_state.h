@@ -54,7 +54,7 @@ struct State {
     int xFd = -1;                               // the X connection, when there is one
 
     // Presentation (sdl_present.cpp).
-    std::uint8_t palette[768]{};   // six-bit components, as kept
+    platform::detail::DacPalette palette;
     std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
     ChangeTracker tracker;  // what the window shows, and what changed since
     std::uint32_t shownColours[256]{};  // the colours it was shown in

@@ -45,7 +45,7 @@ constexpr double MAX_HOLD_MS = 12.0;
 
 struct State {
     bool open = false;
-    std::uint8_t palette[768]{};  // six-bit components, as kept
+    platform::detail::DacPalette palette;
     std::uint32_t colours[256]{};  // the same as canvas bytes R, G, B, A
     std::uint8_t shown[FRAME_BYTES]{};
     alignas(16) std::uint32_t pixels[FRAME_BYTES]{};
@@ -330,15 +330,11 @@ void holdPresentation(int ms) {
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     State& s = st();
-    std::uint8_t* e = s.palette + 3 * index;
-    const std::uint8_t r = red & 63, g = green & 63, b = blue & 63;
-    if (e[0] == r && e[1] == g && e[2] == b) return;
-    e[0] = r;
-    e[1] = g;
-    e[2] = b;
+    if (!s.palette.set(index, red, green, blue)) return;
+    const std::uint8_t* e = s.palette.entry(index);
     // Little-endian: the canvas reads the bytes R, G, B, A.
-    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(b)} << 16) |
-                       (std::uint32_t{palette::dacTo8(g)} << 8) | palette::dacTo8(r);
+    s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(e[2])} << 16) |
+                       (std::uint32_t{palette::dacTo8(e[1])} << 8) | palette::dacTo8(e[0]);
     s.paletteChanged = true;
 }
 
