@@ -1,8 +1,10 @@
 #include "display/picture.h"
 
 #include "display/screen.h"
+#include "fixtures.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +22,8 @@ std::uint8_t paletteMarker(int k, int i) { return static_cast<std::uint8_t>((k +
 std::uint8_t pixelMarker(int k, int n) { return static_cast<std::uint8_t>((7 * k + n) & 0xFF); }
 
 std::string scrambledFile(int pictures) {
-    std::string bytes;
-    for (int k = 0; k < pictures; ++k) {
-        for (int i = 0; i < PALETTE_BYTES; ++i) bytes.push_back(static_cast<char>(paletteMarker(k, i) ^ PICTURE_KEY));
-        for (int n = 0; n < IMAGE_BYTES; ++n) bytes.push_back(static_cast<char>(pixelMarker(k, n) ^ PICTURE_KEY));
-    }
-    return bytes;
+    return fixtures::scrambledPictures(
+        pictures, [](int k, int x, int y) { return pixelMarker(k, x + SCREEN_W * y); }, paletteMarker);
 }
 
 // One picture whose palette is black but for the given entries.
@@ -38,7 +36,7 @@ std::string filePalette(const std::map<int, std::vector<std::uint8_t>>& entries)
 
 class PictureTest : public ::testing::Test {
 protected:
-    void SetUp() override { headless::reset(); }
+    void SetUp() override { fixtures::resetGlobals(); }
 };
 
 void expectPictureHolds(Picture& p, int k) {
@@ -173,7 +171,7 @@ TEST_F(PictureTest, FadesWriteEntryFiveStepByStep) {
     };
 
     for (bool fadeIn : {true, false}) {
-        headless::reset();
+        fixtures::resetGlobals();
         const std::uint64_t t0 = headless::now();
         if (fadeIn) p.fadeIn(0, 0, 255);
         else p.fadeOut(0, 0, 255);
