@@ -28,10 +28,12 @@ std::string scrambledFile(int pictures) {
 
 // One picture whose palette is black but for the given entries.
 std::string filePalette(const std::map<int, std::vector<std::uint8_t>>& entries) {
-    std::string bytes(PICTURE_BYTES, static_cast<char>(PICTURE_KEY));
-    for (const auto& [index, rgb] : entries)
-        for (int c = 0; c < 3; ++c) bytes[static_cast<std::size_t>(3 * index + c)] = static_cast<char>(rgb[c] ^ PICTURE_KEY);
-    return bytes;
+    return fixtures::scrambledPictures(
+        1, [](int, int, int) { return std::uint8_t{0}; },
+        [&](int, int i) {
+            const auto entry = entries.find(i / 3);
+            return entry == entries.end() ? std::uint8_t{0} : entry->second[static_cast<std::size_t>(i % 3)];
+        });
 }
 
 class PictureTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "autoplay/driver.h"
 #include "board_check.h"
 #include "fixtures.h"
+#include "reset.h"
 #include "game/entry.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     // Removed by the exit hook: the run ends without destructors.
     static fixtures::TempDir folder(fixtures::TempDir::Enter, "soak");
     std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic");
-    headless::reset();
+    fixtures::resetGlobals();
     headless::setLimit(limit);
     headless::keepPaletteLog(false);
     static Bot bot;

@@ -137,10 +137,10 @@ std::vector<Pic> readPics(const fs::path& path) {
     return out;
 }
 void writePics(const fs::path& path, const std::vector<Pic>& pics) {
-    std::ofstream out(path, std::ios::binary);
-    for (const Pic& p : pics)
-        for (const auto* part : {&p.palette, &p.pixels})
-            for (unsigned char b : *part) out.put(static_cast<char>(b ^ PICTURE_KEY));
+    fixtures::writePicturesFile(
+        path, static_cast<int>(pics.size()),
+        [&](int k, int x, int y) { return static_cast<std::uint8_t>(pics[static_cast<std::size_t>(k)].at(x, y)); },
+        [&](int k, int i) { return pics[static_cast<std::size_t>(k)].palette[static_cast<std::size_t>(i)]; });
 }
 
 // Where a game sprite, each of its pixels k x k, sits in the picture; false if nowhere.
