@@ -3,8 +3,10 @@
 // pictures file.
 #pragma once
 
+#include "fixtures.h"
 #include "formats/pictures.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -69,10 +71,10 @@ struct InWorkDir {
     InWorkDir& operator=(const InWorkDir&) = delete;
 };
 
-// A fresh machine whose exits abort: the game must never end the process
+// Every global as at the start, and a machine whose exits abort: the game must never end the process
 // from where these targets drive it.
 inline void freshMachine() {
-    headless::reset();
+    fixtures::resetGlobals();
     headless::setExitHook([](int status) {
         std::fprintf(stderr, "the game ended the process with status %d\n", status);
         std::abort();
@@ -86,13 +88,8 @@ inline std::uint8_t patternPixel(int k, int x, int y) {
 }
 
 inline void writePicturesFile(const char* name, int count) {
-    std::ofstream out(workDir() / name, std::ios::binary | std::ios::trunc);
-    for (int k = 0; k < count; ++k) {
-        for (int i = 0; i < PALETTE_BYTES; ++i)
-            out.put(static_cast<char>(static_cast<std::uint8_t>((i * 5 + k) % 64) ^ PICTURE_KEY));
-        for (int y = 0; y < SCREEN_H; ++y)
-            for (int x = 0; x < SCREEN_W; ++x) out.put(static_cast<char>(patternPixel(k, x, y) ^ PICTURE_KEY));
-    }
+    fixtures::writePicturesFile(workDir() / name, count, patternPixel,
+                                [](int k, int i) { return static_cast<std::uint8_t>((i * 5 + k) % 64); });
 }
 
 }  // namespace fuzz

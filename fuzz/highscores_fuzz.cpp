@@ -31,15 +31,7 @@ void tableBytes(const HighScoreEntry (&t)[HIGH_SCORE_ENTRIES], std::uint8_t* out
     }
 }
 
-std::vector<std::uint8_t> readFile(const char* path) {
-    std::vector<std::uint8_t> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
-}
+using Bytes = std::vector<std::uint8_t>;
 
 bool sameName(const HighScoreEntry& a, const HighScoreEntry& b) {
     const std::size_t n = strnlen(a.name, HIGH_SCORE_NAME_BYTES);
@@ -141,12 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t now[HIGH_SCORE_FILE_BYTES];
     tableBytes(game->highScores, now);
     if (p >= 0 && score != 0) {
-        const std::vector<std::uint8_t> saved = readFile(HIGH_SCORE_FILE);
+        const std::vector<std::uint8_t> saved = fixtures::readFile<Bytes>(HIGH_SCORE_FILE);
         FUZZ_CHECK(saved.size() == HIGH_SCORE_FILE_BYTES && std::memcmp(saved.data(), now, sizeof now) == 0,
                    "the named entry's save holds %zu bytes, not the table", saved.size());
     }
     delete game;
-    const std::vector<std::uint8_t> last = readFile(HIGH_SCORE_FILE);
+    const std::vector<std::uint8_t> last = fixtures::readFile<Bytes>(HIGH_SCORE_FILE);
     FUZZ_CHECK(last.size() == HIGH_SCORE_FILE_BYTES && std::memcmp(last.data(), now, sizeof now) == 0,
                "the last save holds %zu bytes, not the table", last.size());
     return 0;

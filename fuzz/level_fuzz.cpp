@@ -9,8 +9,8 @@
 #include "core/keyboard.h"
 #include "core/random.h"
 #include "game/game.h"
+#include "board_check.h"
 #include "harness.h"
-#include "level_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +19,19 @@ namespace {
 
 constexpr std::size_t HEADER = 4;
 constexpr std::uint64_t MAX_TICKS = 3000;
+
+// The board as the rules allow it between ticks. withCanvas: the canvas and
+// the screen agree with the flags (not after the level-end reveal, which
+// shows the picture over the cover).
+void checkBoard(Game& g, bool withCanvas) {
+    boardcheck::Options o;
+    o.player = g.player;
+    o.canvas = withCanvas;
+    o.screen = withCanvas ? headless::frame() : nullptr;
+    o.addSprites(g.actors());
+    const std::string found = boardcheck::problem(g.playfield, o);
+    FUZZ_CHECK(found.empty(), "%s", found.c_str());
+}
 
 KeyWord keyOf(std::uint8_t b) {
     switch (b & 0x0F) {
@@ -87,8 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::freshMachine();
     seedRandom(static_cast<std::uint32_t>(head[2] | head[3] << 8));
-    playerFrame = 0;
-    playStats = PlayStats{};
 
     static Game* game = new Game;  // one for all runs: deleting it would save tarvolk.dat each time
     game->score = 0;

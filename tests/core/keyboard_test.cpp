@@ -1,14 +1,14 @@
 #include "core/keyboard.h"
 
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        flushKeys();
+        fixtures::resetGlobals();
     }
 };
 

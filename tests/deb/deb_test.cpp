@@ -1,6 +1,7 @@
 // The Debian package made by scripts/build-deb: what it holds, what it
 // declares, and the game from it, unpacked into a throw-away folder (never
 // installed on the system).
+#include "fixtures.h"
 #include "screens.h"
 #include "xsession.h"
 
@@ -15,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using xsession::readFile;
+using fixtures::readFile;
 
 const std::string APP_ID = "io.github.tarvolk.Tarvolk";
 
@@ -45,26 +46,15 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-fs::path makeTempDir(const char* what) {
-    std::string tmpl = std::string("/tmp/tarvolk-") + what + "-XXXXXX";
-    return mkdtemp(tmpl.data());
-}
-
 class DebPackage : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = makeTempDir("deb");
         Result arch = run(root_, {"dpkg", "--print-architecture"});
         ASSERT_EQ(arch.status, 0) << arch.out;
         arch_ = arch.out.substr(0, arch.out.find('\n'));
         deb_ = fs::path(TARVOLK_DEB_DIR) / ("tarvolk_" + std::string(TARVOLK_VERSION) + "_" + arch_ + ".deb");
         ASSERT_TRUE(fs::is_regular_file(deb_)) << deb_ << " was not made";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     // The package's files under a folder of their own; returns that folder.
     fs::path unpack() {
         const fs::path dir = root_ / "unpacked";
@@ -80,7 +70,8 @@ protected:
         return r.out.substr(0, r.out.find('\n'));
     }
 
-    fs::path root_;
+    fixtures::TempDir tmp_{fixtures::TempDir::Stay, "deb"};
+    const fs::path& root_ = tmp_.path();
     fs::path deb_;
     std::string arch_;
 };

@@ -1,6 +1,7 @@
 #include "display/font.h"
 
 #include "expected_frame.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ const std::string FONT_ORDER = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMN
 class Font : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
+        fixtures::resetGlobals();
         fillFrame(UNTOUCHED);
     }
 };

@@ -1,6 +1,7 @@
 #include "display/hud.h"
 
 #include "expected_frame.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ Gauge captureGauge() { return Gauge(0, 8, 188, 3, 1, 0.7); }
 class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
+        fixtures::resetGlobals();
         fillFrame(UNTOUCHED);
     }
 };

@@ -1,6 +1,7 @@
 #include "display/level_pictures.h"
 
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 class LevelPicturesTest : public ::testing::Test {
 protected:
-    void SetUp() override { headless::reset(); }
+    void SetUp() override { fixtures::resetGlobals(); }
 };
 
 TEST_F(LevelPicturesTest, LevelsPastTheEndUseTheLevelPicturesAgainInTurn) {

@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "display/font.h"
 #include "expected_frame.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@ using namespace displaytest;
 class NameEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        resetCursorForTests();
+        fixtures::resetGlobals();
         fillFrame(UNTOUCHED);
     }
 };

@@ -1,8 +1,10 @@
 #include "display/picture.h"
 
 #include "display/screen.h"
+#include "fixtures.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +22,23 @@ std::uint8_t paletteMarker(int k, int i) { return static_cast<std::uint8_t>((k +
 std::uint8_t pixelMarker(int k, int n) { return static_cast<std::uint8_t>((7 * k + n) & 0xFF); }
 
 std::string scrambledFile(int pictures) {
-    std::string bytes;
-    for (int k = 0; k < pictures; ++k) {
-        for (int i = 0; i < PALETTE_BYTES; ++i) bytes.push_back(static_cast<char>(paletteMarker(k, i) ^ PICTURE_KEY));
-        for (int n = 0; n < IMAGE_BYTES; ++n) bytes.push_back(static_cast<char>(pixelMarker(k, n) ^ PICTURE_KEY));
-    }
-    return bytes;
+    return fixtures::scrambledPictures(
+        pictures, [](int k, int x, int y) { return pixelMarker(k, x + SCREEN_W * y); }, paletteMarker);
 }
 
 // One picture whose palette is black but for the given entries.
 std::string filePalette(const std::map<int, std::vector<std::uint8_t>>& entries) {
-    std::string bytes(PICTURE_BYTES, static_cast<char>(PICTURE_KEY));
-    for (const auto& [index, rgb] : entries)
-        for (int c = 0; c < 3; ++c) bytes[static_cast<std::size_t>(3 * index + c)] = static_cast<char>(rgb[c] ^ PICTURE_KEY);
-    return bytes;
+    return fixtures::scrambledPictures(
+        1, [](int, int, int) { return std::uint8_t{0}; },
+        [&](int, int i) {
+            const auto entry = entries.find(i / 3);
+            return entry == entries.end() ? std::uint8_t{0} : entry->second[static_cast<std::size_t>(i % 3)];
+        });
 }
 
 class PictureTest : public ::testing::Test {
 protected:
-    void SetUp() override { headless::reset(); }
+    void SetUp() override { fixtures::resetGlobals(); }
 };
 
 void expectPictureHolds(Picture& p, int k) {
@@ -173,7 +173,7 @@ TEST_F(PictureTest, FadesWriteEntryFiveStepByStep) {
     };
 
     for (bool fadeIn : {true, false}) {
-        headless::reset();
+        fixtures::resetGlobals();
         const std::uint64_t t0 = headless::now();
         if (fadeIn) p.fadeIn(0, 0, 255);
         else p.fadeOut(0, 0, 255);

@@ -20,10 +20,7 @@ struct SimRun {
     std::string out, err;
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFile;
 
 // Runs tarvolk-sim in the current folder; shell goes before the command
 // (limits for it, say).
@@ -32,8 +29,8 @@ SimRun simNoKeys(const std::string& args, const std::string& shell = "") {
     const int rc = std::system(cmd.c_str());
     SimRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = slurp("out.txt");
-    r.err = slurp("err.txt");
+    r.out = readFile("out.txt");
+    r.err = readFile("err.txt");
     return r;
 }
 
@@ -97,12 +94,12 @@ TEST(EndToEnd, QualifyingScoreIsNamedAndSaved) {
                       "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n",
                       "--report report.json");
     ASSERT_EQ(r.status, 1) << r.err;
-    const std::string table = slurp("tarvolk.dat");
+    const std::string table = readFile("tarvolk.dat");
     ASSERT_EQ(table.size(), 160u);
     EXPECT_EQ(table.substr(6, 4), std::string("tom\0", 4));
     const std::int32_t score = static_cast<unsigned char>(table[0]) | static_cast<unsigned char>(table[1]) << 8;
     EXPECT_GT(score, 0);
-    const std::string report = slurp("report.json");
+    const std::string report = readFile("report.json");
     EXPECT_NE(report.find("\"status\": 1"), std::string::npos) << report;
     EXPECT_NE(report.find("\"score\": " + std::to_string(score)), std::string::npos) << report;
 }
@@ -146,7 +143,7 @@ TEST(EndToEnd, OutputsFollowNoLinkAndFailuresAreSaid) {
     std::filesystem::create_directory("folder");
     SimRun r = sim(std::string(SKIP_INTRO) + "4000 F12\n4100 F12\n5000 Esc\n9000 Esc\n", "--report folder");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(slurp("victim"), "keep");
+    EXPECT_EQ(readFile("victim"), "keep");
     EXPECT_FALSE(std::filesystem::exists("made-by-link"));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("tarvolk-0002.png")));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("tarvolk-0003.png")));
@@ -203,13 +200,13 @@ TEST(Replays, PlayBackTheRecordedGame) {
         const std::string limit = c.keys.empty() ? " --limit 120000" : "";
         const SimRun recorded = c.keys.empty() ? simNoKeys(c.args + " --record run.tvr --report a.json")
                                                : sim(c.keys, c.args + " --record run.tvr --report a.json");
-        const std::string table = slurp("tarvolk.dat");
+        const std::string table = readFile("tarvolk.dat");
         std::filesystem::remove("tarvolk.dat");
         const SimRun played = simNoKeys("--replay run.tvr --report b.json" + limit);
         EXPECT_EQ(played.status, recorded.status) << played.err;
         EXPECT_EQ(played.out, recorded.out);
-        EXPECT_EQ(slurp("b.json"), slurp("a.json"));
-        EXPECT_EQ(slurp("tarvolk.dat"), table);
+        EXPECT_EQ(readFile("b.json"), readFile("a.json"));
+        EXPECT_EQ(readFile("tarvolk.dat"), table);
     }
 }
 
@@ -217,7 +214,7 @@ TEST(Replays, BadReplaysAreRefusedWithAReason) {
     fixtures::TempDir dir;
     usePictures();
     ASSERT_EQ(simNoKeys("--bot --seed 2 --limit 30000 --record good.tvr").status, 124);
-    const std::string good = slurp("good.tvr");
+    const std::string good = readFile("good.tvr");
     ASSERT_GT(good.size(), 40u);
     const std::size_t header = 8 + 2 + 1 + std::string("1.0.0").size() + 8 + 1 + 4 + 4;
     std::string wrongAnswer = good;

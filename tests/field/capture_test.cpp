@@ -1,7 +1,9 @@
 #include "field/player.h"
 
+#include "board_check.h"
 #include "field_helpers.h"
 #include "field/sprites.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -27,30 +29,14 @@ void cutColumn30(Playfield& field) {
     ASSERT_EQ(p.position, Point(30, 44));
 }
 
-// Everything that must hold between moves once no trail is open.
-void expectSettledBoard(const Playfield& f, Point player) {
-    EXPECT_EQ(countCells(f, WORKING_FLAGS), 0);
-    EXPECT_EQ(seaBallCells, 0);
-    int uncovered = 0;
-    for (std::int16_t x = 0; x < GRID_COLS; ++x)
-        for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
-            const Cell c = f.get(x, y);
-            const Point cell(x, y);
-            if (!isInteriorCell(x, y)) {
-                ASSERT_EQ(c & CELL_COVERED, 0);
-                continue;
-            }
-            if (c & CELL_COVERED) {
-                ASSERT_TRUE(canvasBlockIs(f, cell, c & CELL_TRAIL ? TRAIL_COLOUR : COVER_COLOUR));
-            } else {
-                ++uncovered;
-                ASSERT_TRUE(canvasShowsPicture(f, cell));
-            }
-            if (!(cell == player)) {
-                ASSERT_TRUE(screenShowsCanvas(f, cell));
-            }
-        }
-    EXPECT_EQ(f.uncoveredCount, uncovered);
+// Everything that must hold between moves once no trail is open; the
+// player's sprite may show at its cell.
+void expectSettledBoard(Playfield& f, Point at, const Player* player = nullptr) {
+    boardcheck::Options o;
+    o.player = player;
+    o.screen = headless::frame();
+    o.sprites = {at};
+    ASSERT_EQ(boardcheck::problem(f, o), "");
 }
 
 // Every four-connected region of covered non-trail cells holds a sea-ball flag.
@@ -134,7 +120,7 @@ TEST_F(Capture, AOneCellRegionIsTaken) {
     EXPECT_EQ(field.get(3, 2), 0);
     EXPECT_TRUE(canvasShowsPicture(field, Point(3, 2)));
     EXPECT_EQ(countCells(field, CELL_COVERED), INTERIOR_CELLS - 6);
-    expectSettledBoard(field, Point(4, 1));
+    expectSettledBoard(field, Point(4, 1), &p);
 }
 
 TEST_F(Capture, ABallWhoseFlagAnotherBallTookAlongDoesNotHoldItsRegion) {
@@ -187,8 +173,7 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
     int captures = 0, regionsTaken = 0, deaths = 0;
     const KeyWord arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
     for (std::uint32_t board = 1; board <= 20; ++board) {
-        headless::reset();
-        flushKeys();
+        fixtures::resetGlobals();
         auto picture = makePicture([board](int x, int y) {
             return static_cast<std::uint8_t>((static_cast<int>(board) * 7 + x * y) % 249 + 7);
         });
@@ -211,7 +196,7 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
                 ++captures;
                 regionsTaken += field.uncoveredCount - before > laid;
                 SCOPED_TRACE(::testing::Message() << "board " << board << " tick " << tick);
-                expectSettledBoard(field, p->position);
+                expectSettledBoard(field, p->position, p);
                 ASSERT_TRUE(everyRegionHoldsABall(field));
             }
             if (r == MoveResult::Hit) {
@@ -220,7 +205,7 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
                 p = new Player(&field, Point(30, 0));
                 flushKeys();
                 ASSERT_EQ(countCells(field, CELL_TRAIL), 0);
-                expectSettledBoard(field, Point(30, 0));
+                expectSettledBoard(field, Point(30, 0), p);
             }
         }
         delete p;

@@ -7,7 +7,9 @@
 #include "display/picture.h"
 #include "field/mover.h"
 #include "field/playfield.h"
+#include "fixtures.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +37,13 @@ inline std::uint8_t patternPixel(int x, int y) {
 // them; palette entry i is (i, 63 - i, i / 2) in six bits.
 inline std::unique_ptr<Picture> makePicture(
     const std::function<std::uint8_t(int, int)>& pixel = patternPixel) {
-    std::string bytes(PICTURE_BYTES, '\0');
-    for (int i = 0; i < 256; ++i) {
-        bytes[3 * i] = static_cast<char>(i & 63);
-        bytes[3 * i + 1] = static_cast<char>(63 - (i & 63));
-        bytes[3 * i + 2] = static_cast<char>((i & 63) / 2);
-    }
-    for (int y = 0; y < SCREEN_H; ++y)
-        for (int x = 0; x < SCREEN_W; ++x) bytes[PALETTE_BYTES + x + SCREEN_W * y] = static_cast<char>(pixel(x, y));
-    for (auto& b : bytes) b = static_cast<char>(b ^ PICTURE_KEY);
-    std::istringstream in(bytes);
+    std::istringstream in(fixtures::scrambledPictures(
+        1, [&](int, int x, int y) { return pixel(x, y); },
+        [](int, int i) {
+            const int j = (i / 3) & 63;
+            const int c[3] = {j, 63 - j, j / 2};
+            return static_cast<std::uint8_t>(c[i % 3]);
+        }));
     return std::make_unique<Picture>(in, 0);
 }
 
@@ -137,9 +136,7 @@ struct Scene {
 class Board : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        flushKeys();
-        seedRandom(1);
+        fixtures::resetGlobals();
         picture = makePicture();
         field.prepare(picture.get());
     }

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "png_read.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ namespace {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        flushKeys();
+        fixtures::resetGlobals();
         seedRandom(7);
         fixtures::writePicturesFile("tarvolk.pic", 14);
         game = std::make_unique<Game>();

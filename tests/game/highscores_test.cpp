@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ void fill(Table& t, std::initializer_list<std::int32_t> scores) {
     }
 }
 
-std::vector<unsigned char> fileBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Bytes = std::vector<unsigned char>;
 
 void writeBytes(const char* path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -110,7 +108,7 @@ TEST(HighScores, SaveIsLittleEndianAndAtomic) {
     Table t{};
     fill(t, {0x01020304, 2, 1, 0, 0, 0, 0, 0, 0, -1});
     ASSERT_TRUE(saveHighScoreTable(t, "scores"));
-    auto b = fileBytes("scores");
+    auto b = fixtures::readFile<Bytes>("scores");
     ASSERT_EQ(b.size(), 160u);
     EXPECT_EQ(b[0], 0x04);
     EXPECT_EQ(b[3], 0x01);
@@ -185,7 +183,7 @@ TEST(HighScores, LoneGameWritesItsOwnTable) {
         ASSERT_TRUE(file.save(t));
         Table saved{};
         loadHighScores(saved, "scores");
-        EXPECT_EQ(fileBytes("scores").size(), 160u) << size;
+        EXPECT_EQ(fixtures::readFile<Bytes>("scores").size(), 160u) << size;
         EXPECT_EQ(std::memcmp(saved, expected, sizeof saved), 0) << size;
     }
 }
@@ -193,8 +191,7 @@ TEST(HighScores, LoneGameWritesItsOwnTable) {
 class HighScoreScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        flushKeys();
+        fixtures::resetGlobals();
         fixtures::writePicturesFile("tarvolk.pic", 3);
     }
     fixtures::TempDir dir;
@@ -206,7 +203,7 @@ TEST_F(HighScoreScreen, NamedEntryIsSavedExactly) {
         fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
         ASSERT_TRUE(saveHighScoreTable(t, HIGH_SCORE_FILE));
     }
-    auto before = fileBytes(HIGH_SCORE_FILE);
+    auto before = fixtures::readFile<Bytes>(HIGH_SCORE_FILE);
     auto game = std::make_unique<Game>();
     game->score = 550;
     game->level = 3;
@@ -218,7 +215,7 @@ TEST_F(HighScoreScreen, NamedEntryIsSavedExactly) {
     headless::pushKeyAt(t0 + 100, KEY_SPACE);
     game->showHighScores();
 
-    auto after = fileBytes(HIGH_SCORE_FILE);
+    auto after = fixtures::readFile<Bytes>(HIGH_SCORE_FILE);
     ASSERT_EQ(after.size(), 160u);
     std::vector<unsigned char> want(before.begin(), before.begin() + 64);
     const unsigned char entry[16] = {0x26, 0x02, 0, 0, 3, 0, 'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0};
@@ -238,7 +235,7 @@ TEST_F(HighScoreScreen, EscOnTheTableQuits) {
             g.showHighScores();
         },
         ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(fileBytes(HIGH_SCORE_FILE).size(), 160u);
+    EXPECT_EQ(fixtures::readFile<Bytes>(HIGH_SCORE_FILE).size(), 160u);
 }
 
 TEST_F(HighScoreScreen, MissingPicturesFileAborts) {

@@ -1,5 +1,6 @@
 // cmake --install into a throw-away prefix (or DESTDIR), then the installed
 // game started as a player's desktop would start it.
+#include "fixtures.h"
 #include "screens.h"
 #include "xsession.h"
 
@@ -14,14 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using xsession::readFile;
+using fixtures::readFile;
 
 const std::string APP_ID = "io.github.tarvolk.Tarvolk";
-
-fs::path makeTempDir(const char* what) {
-    std::string tmpl = std::string("/tmp/tarvolk-") + what + "-XXXXXX";
-    return mkdtemp(tmpl.data());
-}
 
 // Installs the build into a fresh folder; returns where the prefix landed.
 // With DESTDIR the prefix is a system one (/usr) under the staging folder.
@@ -77,12 +73,8 @@ void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
 
 class InstallTree : public ::testing::TestWithParam<Layout> {
 protected:
-    void SetUp() override { root_ = makeTempDir("install"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    fixtures::TempDir tmp_{fixtures::TempDir::Stay, "install"};
+    const fs::path& root_ = tmp_.path();
 };
 
 TEST_P(InstallTree, PutsEachFileWhereLinuxLooksForIt) {
@@ -160,14 +152,12 @@ void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
 
 class InstalledGame : public ::testing::TestWithParam<Start> {
 protected:
-    void SetUp() override { root_ = makeTempDir("installed"); }
     void TearDown() override {
         game_.reset();
         x_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
-    fs::path root_;
+    fixtures::TempDir tmp_{fixtures::TempDir::Stay, "installed"};
+    const fs::path& root_ = tmp_.path();
     std::unique_ptr<xsession::XServer> x_;
     std::unique_ptr<xsession::Child> game_;
 };

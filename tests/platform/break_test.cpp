@@ -4,6 +4,7 @@
 #include "game/break_handler.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct Call {
 
 class Break : public ::testing::TestWithParam<Call> {
 protected:
-    void SetUp() override { headless::reset(); }
+    void SetUp() override { fixtures::resetGlobals(); }
     fixtures::TempDir dir;
 };
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(BreakPoints, Break, ::testing::ValuesIn(CALLS),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(BreakHandler, NonZeroResultGoesOn) {
-    headless::reset();
+    fixtures::resetGlobals();
     static int runs = 0;
     platform::installBreakHandler([] { ++runs; return 1; });
     headless::raiseBreak();

@@ -2,6 +2,7 @@
 
 #include "display/screen.h"
 #include "fixtures.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 class Headless : public ::testing::Test {
 protected:
-    void SetUp() override { headless::reset(); }
+    void SetUp() override { fixtures::resetGlobals(); }
 };
 
 TEST_F(Headless, PresentsOnlyWhatChangedAndAtMostOncePerRefresh) {

@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFile;
 
 std::string bytesOf(const saves::Bytes& b) { return {b.begin(), b.end()}; }
 
@@ -98,7 +95,7 @@ TEST(HostileFolder, TableIsNeverFollowedLostOrWaitedOn) {
          },
          false, "", "", true,
          [&] {
-             EXPECT_EQ(slurp("victim"), victim);
+             EXPECT_EQ(readFile("victim"), victim);
              EXPECT_TRUE(fs::is_symlink("tarvolk.dat.tmp"));
          }},
         {"dangling link at the old temporary name", [] { fs::create_symlink("made-by-link", "tarvolk.dat.tmp"); },
@@ -161,7 +158,7 @@ TEST(HostileFolder, TableIsNeverFollowedLostOrWaitedOn) {
         else
             EXPECT_EQ(o.saveMessage, "");
         if (fs::is_regular_file(fs::symlink_status("tarvolk.dat"))) {
-            EXPECT_EQ(slurp("tarvolk.dat"), c.saved ? b : a);
+            EXPECT_EQ(readFile("tarvolk.dat"), c.saved ? b : a);
         }
         // Nothing else appeared: no temporary, no lock file.
         for (const auto& e : fs::directory_iterator("."))
@@ -196,7 +193,7 @@ TEST(HostileFolder, FifosInThePlaceOfDataFiles) {
         const int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc));
         EXPECT_EQ(WEXITSTATUS(rc), c.status);
-        const std::string out = slurp("out.txt");
+        const std::string out = readFile("out.txt");
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         const bool started = c.status != 0;  // only --help and --version stay clear of the files
         EXPECT_EQ(out.find("cannot read the high scores in tarvolk.dat") != std::string::npos, started) << out;

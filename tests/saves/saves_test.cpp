@@ -28,10 +28,7 @@ extern char** environ;
 
 namespace {
 
-std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Bytes = std::vector<unsigned char>;
 
 // A helper program that says "r" on stdout when ready; its stdin stays open
 // for a go signal when goFd is asked for.
@@ -111,7 +108,7 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
         const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
         ASSERT_LE(entries, 2) << "temporaries pile up";
         staleTemporaries += entries == 2;
-        const std::vector<unsigned char> left = fileBytes(file);
+        const std::vector<unsigned char> left = fixtures::readFile<Bytes>(file);
         ASSERT_EQ(left.size(), HIGH_SCORE_FILE_BYTES) << "kill " << i << ", seed " << seed;
         const bool isA = std::equal(left.begin(), left.end(), a.begin());
         const bool isB = std::equal(left.begin(), left.end(), b.begin());
@@ -156,7 +153,7 @@ TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
         }
-        const std::vector<unsigned char> left = fileBytes(file);
+        const std::vector<unsigned char> left = fixtures::readFile<Bytes>(file);
         ASSERT_EQ(left.size(), HIGH_SCORE_FILE_BYTES) << "round " << round;
         HighScoreEntry t[HIGH_SCORE_ENTRIES];
         ASSERT_EQ(loadHighScores(t, file.c_str()), TableRead::Read);

@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFile;
 
 int sim(const std::string& args) {
     const std::string cmd = std::string(TARVOLK_SIM) + " " + args + " >out.txt 2>err.txt";
@@ -42,8 +39,8 @@ protected:
 // 300 virtual seconds are enough for ten levels when nothing goes wrong; the
 // bot usually loses no life in them.
 TEST_F(BotRun, FixedSeedClearsTheFirstTenLevels) {
-    ASSERT_EQ(sim("--bot --seed 1 --limit 300000 --report report.json"), 124) << slurp("err.txt");
-    const std::string report = slurp("report.json");
+    ASSERT_EQ(sim("--bot --seed 1 --limit 300000 --report report.json"), 124) << readFile("err.txt");
+    const std::string report = readFile("report.json");
     EXPECT_EQ(field(report, "status"), 124) << report;
     EXPECT_EQ(field(report, "virtual_ms"), 300000) << report;
     EXPECT_GE(field(report, "levels_cleared"), 10) << report;
@@ -52,14 +49,14 @@ TEST_F(BotRun, FixedSeedClearsTheFirstTenLevels) {
     EXPECT_GT(field(report, "score"), 0) << report;
     EXPECT_GT(field(report, "ticks"), 5000) << report;
     // After the ninth level the table asked for a name and the bot typed it.
-    const std::string table = slurp("tarvolk.dat");
+    const std::string table = readFile("tarvolk.dat");
     ASSERT_EQ(table.size(), 160u);
     EXPECT_EQ(table.substr(6, 4), std::string("BOT\0", 4));
 }
 
 TEST_F(BotRun, ReportHoldsEveryFigure) {
     ASSERT_EQ(sim("--bot --seed 2 --limit 20000 --report report.json"), 124);
-    const std::string report = slurp("report.json");
+    const std::string report = readFile("report.json");
     for (const char* name : {"status", "virtual_ms", "ticks", "level", "score", "lives", "levels_cleared", "lives_lost"})
         EXPECT_GE(field(report, name), 0) << name << " missing in " << report;
     EXPECT_EQ(field(report, "virtual_ms"), 20000);
@@ -69,8 +66,8 @@ TEST_F(BotRun, ReportHoldsEveryFigure) {
 TEST_F(BotRun, BotAndKeyScriptTogetherAreRefused) {
     std::ofstream("keys.txt") << "1000 Space\n";
     EXPECT_EQ(sim("--bot --keys keys.txt"), 64);
-    EXPECT_NE(slurp("err.txt").find("--bot and --keys"), std::string::npos);
-    EXPECT_EQ(slurp("out.txt"), "") << "the game did not start";
+    EXPECT_NE(readFile("err.txt").find("--bot and --keys"), std::string::npos);
+    EXPECT_EQ(readFile("out.txt"), "") << "the game did not start";
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 // limit with at least MIN_TICKS ticks played and nothing found; 1 otherwise,
 // with what was found and where on stderr.
 #include "autoplay/driver.h"
+#include "board_check.h"
+#include "fixtures.h"
+#include "reset.h"
 #include "game/entry.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
@@ -56,8 +59,6 @@ namespace {
     std::_Exit(1);
 }
 
-bool interior(int x, int y) { return x >= 2 && x < GRID_COLS - 2 && y >= 2 && y < GRID_ROWS - 2; }
-
 // The rules the board keeps between ticks.
 class Checker {
 public:
@@ -65,8 +66,7 @@ public:
         if (playStats.ticks == seenTicks || !game.player) return;
         seenTicks = playStats.ticks;
         noteLevel();
-        checkFlags();
-        checkCanvas();
+        checkBoard();
     }
 
     // Live heap at each level start from the eleventh on: by then every
@@ -88,70 +88,25 @@ private:
         }
     }
 
-    void checkFlags() {
-        const Playfield& f = game.playfield;
-        int players = 0, uncovered = 0;
-        for (int x = 0; x < GRID_COLS; ++x) {
-            for (int y = 0; y < GRID_ROWS; ++y) {
-                const Cell c = f.get(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-                cells[static_cast<std::size_t>(x + GRID_COLS * y)] = c;
-                if ((c & CELL_COVERED) && !interior(x, y)) fail("covered border cell (%d, %d)", x, y);
-                if (c & (CELL_REGION | CELL_VISITED | CELL_CLAIM))
-                    fail("capture flags 0x%02x left on (%d, %d)", c, x, y);
-                if ((c & CELL_TRAIL) && !(c & CELL_COVERED)) fail("trail on uncovered cell (%d, %d)", x, y);
-                if (c & CELL_PLAYER) {
-                    ++players;
-                    const Point p = game.player->position;
-                    if (p.x != x || p.y != y) fail("player mark on (%d, %d), player at (%d, %d)", x, y, p.x, p.y);
-                }
-                if (interior(x, y) && !(c & CELL_COVERED)) ++uncovered;
-            }
-        }
-        if (players > 1) fail("%d player marks", players);
-        if (players == 0 && playerMoved) fail("no player mark after the player's first move");
+    // The flags and the trail every tick, and one pixel of every fourth row
+    // of cells on the canvas and the screen: every pixel of the field is
+    // looked at once in 64 ticks.
+    void checkBoard() {
+        boardcheck::Options o;
+        o.player = game.player;
+        o.playerMarked = playerMoved;
         playerMoved = true;
-        if (uncovered != f.uncoveredCount) fail("uncoveredCount %d, %d cells uncovered", f.uncoveredCount, uncovered);
+        o.sample = static_cast<int>(playStats.ticks % 64);
+        o.screen = headless::frame();
+        o.addSprites(game.actors());
+        const std::string found = boardcheck::problem(game.playfield, o);
+        if (!found.empty()) fail("%s", found.c_str());
     }
 
-    // One pixel of every fourth row of cells per tick: every pixel of the field
-    // is looked at once in 64 ticks.
-    void checkCanvas() {
-        const Playfield& f = game.playfield;
-        const auto n = static_cast<int>(playStats.ticks % 64);
-        const int i = n / 4;
-        for (int x = 0; x < GRID_COLS; ++x) {
-            for (int y = n % 4; y < GRID_ROWS; y += 4) {
-                const Cell c = cells[static_cast<std::size_t>(x + GRID_COLS * y)];
-                const Point p = cellPixel(Point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
-                const auto px = static_cast<std::int16_t>(p.x + i % 4);
-                const auto py = static_cast<std::int16_t>(p.y + i / 4);
-                const std::uint8_t shown = f.canvas.get(px, py);
-                std::uint8_t want = f.levelPicture->get(px, py);
-                if (c & CELL_TRAIL)
-                    want = TRAIL_COLOUR;
-                else if (c & CELL_COVERED)
-                    want = COVER_COLOUR;
-                if (shown != want)
-                    fail("canvas pixel (%d, %d) of cell (%d, %d, flags 0x%02x) is %d, not %d", px, py, x, y, c, shown,
-                         want);
-            }
-        }
-    }
-
-    std::array<Cell, GRID_COLS * GRID_ROWS> cells{};
     std::uint64_t seenTicks = 0;
     std::array<std::int32_t, 3> playerKey{-1, -1, -1};
     bool playerMoved = false;
 };
-
-// A fresh folder with the pictures file, removed at exit.
-std::string enterTempFolder() {
-    char name[] = "/tmp/tarvolk-soak-XXXXXX";
-    if (!::mkdtemp(name)) fail("no temporary folder");
-    std::filesystem::copy_file(TARVOLK_PICTURES, std::string(name) + "/tarvolk.pic");
-    std::filesystem::current_path(name);
-    return name;
-}
 
 // Live bytes may wander with the balls and trails of a level, never grow with the levels.
 constexpr std::int64_t HEAP_SLACK = 64 * 1024;
@@ -167,8 +122,10 @@ int main(int argc, char** argv) {
     const std::uint64_t limit = std::strtoull(argv[2], nullptr, 10);
     const std::uint64_t minTicks = std::strtoull(argv[3], nullptr, 10);
 
-    static const std::string folder = enterTempFolder();
-    headless::reset();
+    // Removed by the exit hook: the run ends without destructors.
+    static fixtures::TempDir folder(fixtures::TempDir::Enter, "soak");
+    std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic");
+    fixtures::resetGlobals();
     headless::setLimit(limit);
     headless::keepPaletteLog(false);
     static Bot bot;
@@ -181,9 +138,7 @@ int main(int argc, char** argv) {
         if (bot.stats().surprises != 0) fail("the game did not move as the automatic player foresaw");
     });
     headless::setExitHook([minTicks](int status) {
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(folder, ec);
+        folder.remove();
         const auto& heap = checker.heapAtLevelStart;
         const auto [low, high] = std::minmax_element(heap.begin(), heap.end());
         const std::int64_t growth = heap.empty() ? 0 : *high - *low;

@@ -1,69 +1,99 @@
-// Small fixtures shared by the tests: a throw-away working folder and
-// pictures files made to order.
+// Small fixtures shared by the tests and the fuzzers: throw-away folders,
+// whole files read back and pictures files made to order.
 #pragma once
 
 #include "formats/pictures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace fixtures {
 
-// Runs a test in a fresh temporary folder and goes back afterwards.
+// A fresh temporary folder, removed at the end. By default the test runs in
+// it and goes back afterwards; Stay keeps the current folder.
 class TempDir {
 public:
-    TempDir() : old_(std::filesystem::current_path()) {
-        char tmpl[] = "/tmp/tarvolk-test-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-        std::filesystem::current_path(path_);
+    enum Where { Enter, Stay };
+
+    explicit TempDir(Where where = Enter, const std::string& what = "test") {
+        std::string tmpl = "/tmp/tarvolk-" + what + "-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder " + tmpl);
+        path_ = tmpl;
+        if (where == Enter) {
+            old_ = std::filesystem::current_path();
+            std::filesystem::current_path(path_);
+        }
     }
-    ~TempDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    ~TempDir() { remove(); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
+
+    // Goes back and removes the folder now; for runs that end without
+    // destructors.
+    void remove() {
+        std::error_code ec;
+        if (!old_.empty()) std::filesystem::current_path(old_, ec);
+        old_.clear();
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        path_.clear();
+    }
 
 private:
     std::filesystem::path old_;
     std::filesystem::path path_;
 };
 
-// Picture k of a made-up file: palette entry i = (i, k, 63 - i) in six bits,
-// pixel (x, y) = pixel(k, x, y).
-inline std::vector<std::uint8_t> scrambledPicture(
-    int k, const std::function<std::uint8_t(int, int, int)>& pixel) {
-    std::vector<std::uint8_t> bytes(PICTURE_BYTES);
-    for (int i = 0; i < 256; ++i) {
-        bytes[3 * i] = static_cast<std::uint8_t>(i & 63);
-        bytes[3 * i + 1] = static_cast<std::uint8_t>(k & 63);
-        bytes[3 * i + 2] = static_cast<std::uint8_t>(63 - (i & 63));
+// A whole file's bytes, empty when it cannot be read.
+template <class Bytes = std::string>
+Bytes readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// Byte i (0 to 767, six bits) of picture k's palette and its pixel (x, y).
+using PaletteByte = std::function<std::uint8_t(int k, int i)>;
+using PixelByte = std::function<std::uint8_t(int k, int x, int y)>;
+
+// By default palette entry j of picture k is (j, k, 63 - j) in six bits, and
+// pixel (x, y) is (k * 16 + x + y) mod 249 + 7, so no picture uses the role
+// colours 0 to 6.
+inline std::uint8_t defaultPaletteByte(int k, int i) {
+    const int j = (i / 3) & 63;
+    const int c[3] = {j, k & 63, 63 - j};
+    return static_cast<std::uint8_t>(c[i % 3]);
+}
+inline std::uint8_t defaultPixel(int k, int x, int y) { return static_cast<std::uint8_t>((k * 16 + x + y) % 249 + 7); }
+
+// count pictures as the pictures file holds them, scrambled.
+inline std::string scrambledPictures(int count, const PixelByte& pixel = defaultPixel,
+                                     const PaletteByte& palette = defaultPaletteByte) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(count) * PICTURE_BYTES);
+    for (int k = 0; k < count; ++k) {
+        for (int i = 0; i < PALETTE_BYTES; ++i) bytes.push_back(static_cast<char>(palette(k, i) ^ PICTURE_KEY));
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) bytes.push_back(static_cast<char>(pixel(k, x, y) ^ PICTURE_KEY));
     }
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) bytes[PALETTE_BYTES + x + 320 * y] = pixel(k, x, y);
-    for (auto& b : bytes) b ^= PICTURE_KEY;
     return bytes;
 }
 
-// A pictures file of count pictures; by default pixel (x, y) of picture k is
-// (k * 16 + x + y) mod 249 + 7, so no picture uses the role colours 0 to 6.
-inline void writePicturesFile(const std::string& path, int count,
-                              const std::function<std::uint8_t(int, int, int)>& pixel =
-                                  [](int k, int x, int y) {
-                                      return static_cast<std::uint8_t>((k * 16 + x + y) % 249 + 7);
-                                  }) {
+// A pictures file of count pictures.
+inline void writePicturesFile(const std::filesystem::path& path, int count, const PixelByte& pixel = defaultPixel,
+                              const PaletteByte& palette = defaultPaletteByte) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int k = 0; k < count; ++k) {
-        auto bytes = scrambledPicture(k, pixel);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    const std::string bytes = scrambledPictures(count, pixel, palette);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace fixtures

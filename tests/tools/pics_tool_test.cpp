@@ -3,6 +3,7 @@
 #include "field/sprites.h"
 #include "fixtures.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -45,10 +46,7 @@ ToolRun runTool(const std::string& args) {
     return r;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using fixtures::readFile;
 
 std::string q(const fs::path& p) {
     std::string quoted = "'";
@@ -59,16 +57,9 @@ std::string q(const fs::path& p) {
 
 class PicsToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        headless::reset();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("tarvolk-pics-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { fixtures::resetGlobals(); }
+    fixtures::TempDir tmp{fixtures::TempDir::Stay, "pics"};
+    const fs::path& dir = tmp.path();
 };
 
 // 8-bit RGB, row-major.
@@ -116,7 +107,7 @@ TEST_F(PicsToolTest, GenerateIsDeterministicAndPassesItsOwnCheck) {
     const fs::path a = dir / "a.pic", b = dir / "b.pic";
     ASSERT_EQ(runTool("generate " + q(a)).status, 0);
     ASSERT_EQ(runTool("generate " + q(b)).status, 0);
-    const std::string first = slurp(a), second = slurp(b);
+    const std::string first = readFile(a), second = readFile(b);
     ASSERT_EQ(first.size() % PICTURE_BYTES, 0u);
     EXPECT_GE(first.size() / PICTURE_BYTES, 27u);
     EXPECT_TRUE(first == second) << "two runs of generate differ";
@@ -133,7 +124,7 @@ struct Pic {
     int component(int index, int k) const { return palette[static_cast<std::size_t>(3 * index + k)]; }
 };
 std::vector<Pic> readPics(const fs::path& path) {
-    const std::string bytes = slurp(path);
+    const std::string bytes = readFile(path);
     std::vector<Pic> out;
     for (std::size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
         Pic p;
@@ -146,10 +137,10 @@ std::vector<Pic> readPics(const fs::path& path) {
     return out;
 }
 void writePics(const fs::path& path, const std::vector<Pic>& pics) {
-    std::ofstream out(path, std::ios::binary);
-    for (const Pic& p : pics)
-        for (const auto* part : {&p.palette, &p.pixels})
-            for (unsigned char b : *part) out.put(static_cast<char>(b ^ PICTURE_KEY));
+    fixtures::writePicturesFile(
+        path, static_cast<int>(pics.size()),
+        [&](int k, int x, int y) { return static_cast<std::uint8_t>(pics[static_cast<std::size_t>(k)].at(x, y)); },
+        [&](int k, int i) { return pics[static_cast<std::size_t>(k)].palette[static_cast<std::size_t>(i)]; });
 }
 
 // Where a game sprite, each of its pixels k x k, sits in the picture; false if nowhere.
