@@ -1,39 +1,13 @@
 #include "app/keyscript.h"
 
+#include "core/key_names.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
-
-struct Named {
-    const char* name;
-    std::uint16_t word;
-};
-
-constexpr Named NAMED_KEYS[] = {
-    {"Up", 0x4800},    {"Down", 0x5000},      {"Left", 0x4B00}, {"Right", 0x4D00},
-    {"Space", 0x3920}, {"Esc", 0x011B},       {"Enter", 0x1C0D}, {"Backspace", 0x0E08},
-    {"Tab", 0x0F09},   {"Break", 0x0000},     {"Pause", 0x4500}, {"F12", 0x8600},
-};
-
-// Set-1 scan codes of the US layout, so scripted characters look typed.
-std::uint16_t scanCodeOf(char c) {
-    static const char* const rows[] = {
-        "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./",
-    };
-    static const std::uint8_t starts[] = {0x02, 0x10, 0x1E, 0x2C};
-    static const char* const shifted[] = {
-        "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?",
-    };
-    if (c == ' ') return 0x39;
-    if (c == '\\' || c == '|') return 0x2B;
-    for (int r = 0; r < 4; ++r)
-        for (int i = 0; rows[r][i]; ++i)
-            if (rows[r][i] == c || shifted[r][i] == c) return static_cast<std::uint16_t>(starts[r] + i);
-    return 0;
-}
 
 // A piece of a bad line as a message shows it: non-printing bytes escaped and
 // cut to a readable length.
@@ -54,24 +28,7 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-bool allHex(const std::string& s) {
-    if (s.empty() || s.size() > 4) return false;
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 }  // namespace
-
-long keyWordOf(const std::string& name) {
-    for (const Named& k : NAMED_KEYS)
-        if (name == k.name) return k.word;
-    if (name.size() == 1 && name[0] >= 0x21 && name[0] <= 0x7E)
-        return static_cast<long>(scanCodeOf(name[0])) << 8 | static_cast<unsigned char>(name[0]);
-    if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') && allHex(name.substr(2)))
-        return std::strtol(name.c_str() + 2, nullptr, 16);
-    return -1;
-}
 
 KeyScript parseKeyScript(std::istream& in) {
     KeyScript script;

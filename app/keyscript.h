@@ -18,10 +18,6 @@ struct KeyScript {
     std::uint64_t errorLine = 0;
 };
 
-// KEY: Up Down Left Right Space Esc Enter Backspace Tab Break Pause F12, one
-// printable ASCII character, or a key word 0xHHHH. Blank lines and lines
-// starting with # are skipped; times must not decrease.
+// KEY: a key name as keyWordOf reads it (core/key_names.h). Blank lines and
+// lines starting with # are skipped; times must not decrease.
 KeyScript parseKeyScript(std::istream& in);
-
-// The key word of a key name, or -1.
-long keyWordOf(const std::string& name);

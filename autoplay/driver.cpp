@@ -1,8 +1,8 @@
 #include "autoplay/driver.h"
 
-#include "app/keyscript.h"
 #include "autoplay/forecast.h"
 #include "autoplay/planner.h"
+#include "core/key_names.h"
 #include "core/keyboard.h"
 #include "game/entry.h"
 #include "game/game.h"
