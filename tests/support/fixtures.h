@@ -19,13 +19,15 @@
 namespace fixtures {
 
 // A fresh temporary folder, removed at the end. By default the test runs in
-// it and goes back afterwards; Stay keeps the current folder.
+// it and goes back afterwards; Stay keeps the current folder. It is made in
+// root, /tmp unless asked otherwise.
 class TempDir {
 public:
     enum Where { Enter, Stay };
 
-    explicit TempDir(Where where = Enter, const std::string& what = "test") {
-        std::string tmpl = "/tmp/tarvolk-" + what + "-XXXXXX";
+    explicit TempDir(Where where = Enter, const std::string& what = "test",
+                     const std::filesystem::path& root = "/tmp") {
+        std::string tmpl = (root / ("tarvolk-" + what + "-XXXXXX")).string();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder " + tmpl);
         path_ = tmpl;
         if (where == Enter) {

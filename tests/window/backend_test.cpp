@@ -1,6 +1,7 @@
 // The window backend itself on an X server of its own (Xvfb): the wait for a
 // key blocks on the connection and wakes for a key or a signal, and what
 // changed reaches the screen as rectangles, read back from the server.
+#include "fixtures.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
@@ -28,17 +29,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-namespace fs = std::filesystem;
 using xsession::Image;
 using xsession::XServer;
 
 class Backend : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tarvolk-backend-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        logs_ = tmpl;
-        x_ = std::make_unique<XServer>(logs_);
+        x_ = std::make_unique<XServer>(logs_.path());
         setenv("DISPLAY", x_->name().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_VIDEODRIVER");
@@ -47,8 +44,6 @@ protected:
     void TearDown() override {
         platform::closeGraphics();
         x_.reset();
-        std::error_code ec;
-        fs::remove_all(logs_, ec);
     }
 
     // Opens the window and waits until the server shows it at this size.
@@ -70,7 +65,7 @@ protected:
         return 0;
     }
 
-    fs::path logs_;
+    const fixtures::TempDir logs_{fixtures::TempDir::Stay, "backend"};
     std::unique_ptr<XServer> x_;
 };
 
@@ -109,7 +104,7 @@ TEST_F(Backend, AKeyWakesTheWait) {
     while (platform::keyWaiting()) platform::takeKey();
     // The key comes while the wait is blocked in the kernel.
     xsession::Child typist({"xdotool", "sleep", "0.3", "key", "--window", std::to_string(w), "x"}, {},
-                           {{"DISPLAY", x_->name()}}, logs_ / "xdotool.out", logs_ / "xdotool.err");
+                           {{"DISPLAY", x_->name()}}, logs_.path() / "xdotool.out", logs_.path() / "xdotool.err");
     const auto patience = static_cast<int>(xsession::patience().count());
     ASSERT_TRUE(platform::waitForKey(patience)) << "the wait ended without the key";
     EXPECT_EQ(platform::takeKey(), 0x2D78);
@@ -126,7 +121,7 @@ TEST_F(Backend, ASignalWakesTheWait) {
             platform::installBreakHandler([] { return platform::monotonicMs() < waitEnds ? 0 : 4; });
             const auto patience = static_cast<int>(xsession::patience().count());
             const std::string kill = "sleep 0.3; kill -INT " + std::to_string(getpid());
-            xsession::Child sender({"sh", "-c", kill}, {}, {}, logs_ / "kill.out", logs_ / "kill.err");
+            xsession::Child sender({"sh", "-c", kill}, {}, {}, logs_.path() / "kill.out", logs_.path() / "kill.err");
             waitEnds = platform::monotonicMs() + static_cast<std::uint64_t>(patience);
             platform::waitForKey(patience);
             std::_Exit(3);

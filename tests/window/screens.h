@@ -8,6 +8,7 @@
 #include "game/screens.h"
 #include "formats/palette.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 #include "xsession.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ inline Frame fromHeadless() {
 
 // A message screen as the game draws it ("level 1", "Game over").
 inline Frame message(const char* text, std::uint8_t colour) {
-    headless::reset();
+    fixtures::resetGlobals();
     showMessageScreen(text, colour);
     return fromHeadless();
 }
@@ -67,7 +68,7 @@ struct Row {
 
 // The high-score screen for a table that the player's score does not enter.
 inline Frame highScores(const Frame& background, const std::array<Row, 10>& table, std::int32_t score) {
-    headless::reset();
+    fixtures::resetGlobals();
     std::memcpy(platform::frame(), background.pixels.data(), IMAGE_BYTES);
     HighScoreEntry entries[HIGH_SCORE_ENTRIES]{};
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {

@@ -1,6 +1,8 @@
 // The game in a real window on an Xvfb of its own, played with xdotool and
 // watched through screenshots of the X display.
+#include "fixtures.h"
 #include "pause_sign.h"
+#include "reset.h"
 #include "screens.h"
 #include "xsession.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using fixtures::readFile;
 using screens::Frame;
 using xsession::Image;
 using xsession::XServer;
@@ -57,11 +60,8 @@ std::set<std::string> filesIn(const fs::path& dir) {
 class WindowGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        char tmpl[] = "/tmp/tarvolk-window-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        pics_ = xsession::readFile(TARVOLK_PICTURES);
+        fixtures::resetGlobals();
+        pics_ = readFile(TARVOLK_PICTURES);
         ASSERT_GE(pics_.size(), 4u * PICTURE_BYTES) << TARVOLK_PICTURES;
         fs::copy_file(TARVOLK_PICTURES, dir_ / "tarvolk.pic");
         // Each test keeps its screenshots and logs in a folder of its own.
@@ -78,8 +78,6 @@ protected:
     void TearDown() override {
         game_.reset();
         x_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // Starts the game and waits for its window; checks the window's size.
@@ -90,7 +88,7 @@ protected:
         env.insert({{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}});
         game_ = std::make_unique<xsession::Child>(argv, dir_, std::move(env), logs_ / "stdout", logs_ / "stderr");
         auto w = x_->findWindow("Tarvolk", xsession::patience());
-        ASSERT_TRUE(w) << "no window titled Tarvolk; stderr: " << xsession::readFile(logs_ / "stderr");
+        ASSERT_TRUE(w) << "no window titled Tarvolk; stderr: " << readFile(logs_ / "stderr");
         window_ = *w;
         rect_ = x_->geometry(window_);
         // 320x200 at 4:3 is 960x720 exactly: the frame fills the window.
@@ -171,7 +169,8 @@ protected:
         ADD_FAILURE() << "no level banner after the intro";
     }
 
-    fs::path dir_;
+    const fixtures::TempDir tmp_{fixtures::TempDir::Stay, "window"};
+    const fs::path dir_ = tmp_.path();
     fs::path logs_;
     fs::path shots_;
     std::string pics_;
@@ -208,9 +207,9 @@ TEST_F(WindowGame, PlaysThroughToTheTableAndLeavesWithEscEsc) {
     ASSERT_TRUE(status) << "still running after Esc, Esc";
     EXPECT_GE(windowGone, 0) << "the window stayed";
     EXPECT_EQ(*status, 1);
-    EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "Bye. Come again...\n");
+    EXPECT_EQ(readFile(logs_ / "stdout"), "Bye. Come again...\n");
     // The table is written back as it was read: 160 bytes, nothing lost.
-    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED));
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED));
     EXPECT_EQ(filesIn(dir_), (std::set<std::string>{"tarvolk.dat", "tarvolk.pic"}));
 }
 
@@ -227,8 +226,8 @@ TEST_F(WindowGame, EscEscWithoutATableWritesABlankOne) {
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
-    EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "Bye. Come again...\n");
-    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), std::string(160, '\0'));
+    EXPECT_EQ(readFile(logs_ / "stdout"), "Bye. Come again...\n");
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), std::string(160, '\0'));
 }
 
 // Replays cross between the window and the simulator: the same game either
@@ -243,7 +242,7 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     pressLast("Escape");
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status);
-    const std::string windowTable = xsession::readFile(dir_ / "tarvolk.dat");
+    const std::string windowTable = readFile(dir_ / "tarvolk.dat");
 
     // The window's run in the simulator.
     xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
@@ -251,9 +250,9 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
                             " --replay window.tvr >sim.out 2>sim.err";
     const int rc = std::system(sim.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
-    EXPECT_EQ(WEXITSTATUS(rc), *status) << xsession::readFile(dir_ / "sim.err");
-    EXPECT_EQ(xsession::readFile(dir_ / "sim.out"), "Bye. Come again...\n");
-    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), windowTable);
+    EXPECT_EQ(WEXITSTATUS(rc), *status) << readFile(dir_ / "sim.err");
+    EXPECT_EQ(readFile(dir_ / "sim.out"), "Bye. Come again...\n");
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), windowTable);
 
     // A simulated run with a named score, shown in the window.
     fs::remove(dir_ / "tarvolk.dat");
@@ -264,15 +263,15 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
                                " --seed 9 --keys keys.txt --record sim.tvr >sim.out 2>sim.err";
     const int recorded = std::system(record.c_str());
     ASSERT_TRUE(WIFEXITED(recorded));
-    const std::string simTable = xsession::readFile(dir_ / "tarvolk.dat");
+    const std::string simTable = readFile(dir_ / "tarvolk.dat");
     ASSERT_EQ(simTable.substr(6, 4), std::string("tom\0", 4)) << "the scripted game entered no score";
     fs::remove(dir_ / "tarvolk.dat");
     game_.reset();
     ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "4"}));
     status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << "the replay did not end";
-    EXPECT_EQ(*status, WEXITSTATUS(recorded)) << xsession::readFile(logs_ / "stderr");
-    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), simTable);
+    EXPECT_EQ(*status, WEXITSTATUS(recorded)) << readFile(logs_ / "stderr");
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), simTable);
 }
 
 // A break, a closed window, SIGTERM or SIGHUP ends the game at once with status
@@ -327,9 +326,9 @@ TEST_P(WindowEnd, EndsWithStatusZeroAndWritesNothing) {
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << c.name << ": still running";
     EXPECT_EQ(*status, 0);
-    EXPECT_EQ(xsession::readFile(logs_ / "stdout"), "");
-    EXPECT_EQ(xsession::readFile(logs_ / "stderr"), "");
-    EXPECT_EQ(xsession::readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED));
+    EXPECT_EQ(readFile(logs_ / "stdout"), "");
+    EXPECT_EQ(readFile(logs_ / "stderr"), "");
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED));
     std::filesystem::remove(dir_ / "asound.conf");
     EXPECT_EQ(filesIn(dir_), (std::set<std::string>{"tarvolk.dat", "tarvolk.pic"}));
 }

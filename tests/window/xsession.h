@@ -11,6 +11,7 @@
 #undef Status
 #undef Always
 #undef Success
+#include "fixtures.h"
 #include "formats/png.h"
 
 #include <chrono>
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,11 +47,6 @@ using std::chrono::milliseconds;
 inline milliseconds patience() {
     const char* s = std::getenv("TARVOLK_WINDOW_PATIENCE_MS");
     return milliseconds(s ? std::atoi(s) : 40000);
-}
-
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void writeFile(const fs::path& p, const std::string& bytes) {
@@ -155,7 +150,7 @@ inline std::string capture(std::vector<std::string> argv, std::map<std::string, 
         st = c.waitFor(patience()).value_or(-1);
     }
     if (status) *status = st;
-    std::string out = readFile(outName);
+    std::string out = fixtures::readFile(outName);
     unlink(outName);
     return out;
 }
@@ -198,7 +193,7 @@ public:
         char c;
         while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (number.empty()) throw std::runtime_error("Xvfb did not start: " + readFile(logDir / "xvfb.log"));
+        if (number.empty()) throw std::runtime_error("Xvfb did not start: " + fixtures::readFile(logDir / "xvfb.log"));
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
         if (!display_) throw std::runtime_error("cannot connect to " + name_);
