@@ -12,11 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
 #include <unistd.h>
-#include <vector>
 
 #define FUZZ_CHECK(cond, ...)                                            \
     do {                                                                 \
@@ -30,45 +26,33 @@
 
 namespace fuzz {
 
-inline std::filesystem::path& workDir() {
-    static std::filesystem::path dir;
-    return dir;
-}
-
-inline std::filesystem::path& homeDir() {
-    static std::filesystem::path dir;
-    return dir;
-}
-
-inline void removeWorkDir() {
-    std::error_code ec;
-    if (!workDir().empty()) std::filesystem::remove_all(workDir(), ec);
-}
-
 // The game reads and writes its files in the current folder: it gets one of
 // its own, in memory where there is a tmpfs (saves fsync every time), while
 // an input runs; libFuzzer keeps the folder it was started in, where the
 // paths it was given lead.
-inline void makeWorkDir() {
+inline std::filesystem::path scratchRoot() {
     const char* base = std::getenv("TMPDIR");
-    std::string root = base && *base ? base : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    std::string templ = root + "/tarvolk-fuzz-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    workDir() = buf.data();
-    homeDir() = std::filesystem::current_path();
-    std::atexit(removeWorkDir);
+    if (base && *base) return base;
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
 }
 
-struct InWorkDir {
-    InWorkDir() { std::filesystem::current_path(workDir()); }
-    ~InWorkDir() { std::filesystem::current_path(homeDir()); }
+inline const std::filesystem::path& workDir() {
+    static const fixtures::TempDir dir(fixtures::TempDir::Stay, "fuzz", scratchRoot());
+    return dir.path();
+}
+
+// Made before the first input, not in the middle of one.
+inline void makeWorkDir() { workDir(); }
+
+class InWorkDir {
+public:
+    InWorkDir() : home_(std::filesystem::current_path()) { std::filesystem::current_path(workDir()); }
+    ~InWorkDir() { std::filesystem::current_path(home_); }
     InWorkDir(const InWorkDir&) = delete;
     InWorkDir& operator=(const InWorkDir&) = delete;
+
+private:
+    std::filesystem::path home_;
 };
 
 // Every global as at the start, and a machine whose exits abort: the game must never end the process
