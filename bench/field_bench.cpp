@@ -7,36 +7,25 @@
 #include "field/mover.h"
 #include "field/player.h"
 #include "field/playfield.h"
+#include "level_picture.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "reset.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::unique_ptr<Picture> makePicture() {
-    std::string bytes(PICTURE_BYTES, '\0');
-    for (int i = 0; i < PALETTE_BYTES; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(i % 64);
-    for (int y = 0; y < SCREEN_H; ++y)
-        for (int x = 0; x < SCREEN_W; ++x)
-            bytes[static_cast<std::size_t>(PALETTE_BYTES + x + SCREEN_W * y)] = static_cast<char>((3 * x + 5 * y) % 249 + 7);
-    for (auto& b : bytes) b = static_cast<char>(b ^ PICTURE_KEY);
-    std::istringstream in(bytes);
-    return std::make_unique<Picture>(in, 0);
-}
-
 struct Level {
-    std::unique_ptr<Picture> picture = makePicture();
+    std::unique_ptr<Picture> picture = fixtures::makePicture();
     Playfield field;
 
     Level() {
-        headless::reset();
-        flushKeys();
+        fixtures::resetGlobals();
         setGraphicsMode();
         field.prepare(picture.get());
         field.show();

@@ -1,5 +1,7 @@
 #include "display/picture.h"
+#include "fixtures.h"
 #include "platform/headless/headless.h"
+#include "reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,13 +10,8 @@
 
 namespace {
 
-// Twelve pictures of varied bytes.
 const std::string& benchBytes() {
-    static const std::string bytes = [] {
-        std::string b(12 * PICTURE_BYTES, '\0');
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 131) >> 3);
-        return b;
-    }();
+    static const std::string bytes = fixtures::scrambledPictures(12);
     return bytes;
 }
 
@@ -28,7 +25,7 @@ void BM_ReadPicture(benchmark::State& state) {
 BENCHMARK(BM_ReadPicture);
 
 void BM_FadeInFull(benchmark::State& state) {
-    headless::reset();
+    fixtures::resetGlobals();
     std::istringstream in(benchBytes(), std::ios::binary);
     Picture p(in, 3);
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 // runGame never returns, so each measurement plays its game in a child process
 // and sends its figures back through a pipe.
 #include "autoplay/driver.h"
+#include "fixtures.h"
 #include "game/entry.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
@@ -37,6 +38,12 @@ struct Figures {
     double wallSeconds = 0;
 };
 
+// The child's own folder, made at its first use: each child makes one.
+fixtures::TempDir& scratch() {
+    static fixtures::TempDir dir(fixtures::TempDir::Enter, "bench");
+    return dir;
+}
+
 // Plays in a child with the bot; child fills the figures and ends its process.
 Figures playInChild(void (*child)(int fd)) {
     int fds[2];
@@ -44,10 +51,7 @@ Figures playInChild(void (*child)(int fd)) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        char dir[] = "/tmp/tarvolk-bench-XXXXXX";
-        if (!::mkdtemp(dir)) std::_Exit(3);
-        std::filesystem::copy_file(TARVOLK_PICTURES, std::string(dir) + "/tarvolk.pic");
-        std::filesystem::current_path(dir);
+        std::filesystem::copy_file(TARVOLK_PICTURES, scratch().path() / "tarvolk.pic");
         child(fds[1]);
         std::_Exit(4);
     }
@@ -62,10 +66,7 @@ Figures playInChild(void (*child)(int fd)) {
 }
 
 void finish(int fd, const Figures& f) {
-    std::error_code ec;
-    const auto here = std::filesystem::current_path(ec);
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(here, ec);
+    scratch().remove();
     if (::write(fd, &f, sizeof f) != static_cast<ssize_t>(sizeof f)) std::_Exit(5);
     std::_Exit(0);
 }

@@ -12,6 +12,9 @@
 // WxH: the window is made that size before the measured time (the X server's
 // screen must hold it; without a window manager the game gets what it asks).
 // Wake-ups are the game's context switches, all its threads together.
+#include "fixtures.h"
+#include "formats/palette.h"
+#include "formats/pictures.h"
 #include "xsession.h"
 
 #include <algorithm>
@@ -30,9 +33,6 @@ using xsession::Child;
 using xsession::Clock;
 using std::chrono::milliseconds;
 
-constexpr int PICTURE_BYTES = 768 + 64000;
-constexpr std::uint8_t KEY = 0xA7;
-
 Display* gDisplay = nullptr;
 std::string gGame, gPictures;
 fs::path gDir;
@@ -43,14 +43,11 @@ double msSince(Clock::time_point t0) {
 
 // The colour picture k of the file shows at frame pixel (x, y), eight bits a component.
 std::uint32_t pictureRgb(const std::string& file, int k, int x, int y) {
-    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[at]) ^ KEY); };
+    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[at]) ^ PICTURE_KEY); };
     const std::size_t base = static_cast<std::size_t>(k) * PICTURE_BYTES;
-    const std::uint8_t index = byte(base + 768 + static_cast<std::size_t>(y) * 320 + x);
+    const std::uint8_t index = byte(base + PALETTE_BYTES + static_cast<std::size_t>(y) * SCREEN_W + x);
     std::uint32_t c = 0;
-    for (int i = 0; i < 3; ++i) {
-        std::uint8_t v = byte(base + 3u * index + i) & 63;
-        c = (c << 8) | static_cast<std::uint8_t>((v << 2) | (v >> 4));
-    }
+    for (int i = 0; i < 3; ++i) c = (c << 8) | palette::dacTo8(byte(base + 3u * index + i) & 63);
     return c;
 }
 
@@ -144,8 +141,8 @@ bool showsPlayfield(const Shot& s, const std::string& file) {
     // Palette entry 3 of the level's picture: the cover and the frame.
     std::uint32_t coverEntry = 0;
     for (int i = 0; i < 3; ++i) {
-        std::uint8_t v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ KEY) & 63;
-        coverEntry = (coverEntry << 8) | static_cast<std::uint8_t>((v << 2) | (v >> 4));
+        const auto v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ PICTURE_KEY);
+        coverEntry = (coverEntry << 8) | palette::dacTo8(v & 63);
     }
     const Layout l(s);
     for (int fy = 20; fy < 190; fy += 10) {
@@ -164,7 +161,7 @@ double cpuSeconds(pid_t pid) {
     bool any = false;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        const std::string stat = xsession::readFile(task.path() / "schedstat");
+        const std::string stat = fixtures::readFile(task.path() / "schedstat");
         if (stat.empty()) continue;
         ns += std::atof(stat.c_str());
         any = true;
@@ -178,7 +175,7 @@ long contextSwitches(pid_t pid) {
     long n = 0;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        const std::string status = xsession::readFile(task.path() / "status");
+        const std::string status = fixtures::readFile(task.path() / "status");
         for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
             const auto at = status.find(key);
             if (at != std::string::npos) n += std::atol(status.c_str() + at + std::strlen(key));
@@ -188,7 +185,7 @@ long contextSwitches(pid_t pid) {
 }
 
 double vmHwmMb(pid_t pid) {
-    std::string status = xsession::readFile("/proc/" + std::to_string(pid) + "/status");
+    std::string status = fixtures::readFile("/proc/" + std::to_string(pid) + "/status");
     auto at = status.find("VmHWM:");
     return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 6) / 1024;
 }
@@ -318,12 +315,12 @@ int main(int argc, char** argv) {
         return 64;
     }
     gGame = argv[1];
-    gPictures = xsession::readFile(argv[2]);
+    gPictures = fixtures::readFile(argv[2]);
     if (gPictures.size() < 4u * PICTURE_BYTES) return std::fprintf(stderr, "bad pictures file\n"), 2;
     gDisplay = XOpenDisplay(nullptr);
     if (!gDisplay) return std::fprintf(stderr, "no X display\n"), 2;
-    char tmpl[] = "/tmp/tarvolk-probe-XXXXXX";
-    gDir = mkdtemp(tmpl);
+    const fixtures::TempDir dir(fixtures::TempDir::Stay, "probe");
+    gDir = dir.path();
     xsession::writeFile(gDir / "tarvolk.pic", gPictures);
     const std::string mode = argv[3];
     const int n = std::atoi(argv[4]);
@@ -336,8 +333,6 @@ int main(int argc, char** argv) {
             return std::fprintf(stderr, "bad size %s\n", argv[6]), 64;
         rc = measure(mode, n, argc > 5 ? static_cast<pid_t>(std::atoi(argv[5])) : 0, width, height);
     }
-    std::error_code ec;
-    fs::remove_all(gDir, ec);
     XCloseDisplay(gDisplay);
     return rc;
 }

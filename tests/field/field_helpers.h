@@ -7,16 +7,14 @@
 #include "display/picture.h"
 #include "field/mover.h"
 #include "field/playfield.h"
-#include "fixtures.h"
+#include "level_picture.h"
 #include "platform/headless/headless.h"
 #include "reset.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,24 +26,8 @@ inline void PrintTo(StepCode c, std::ostream* os) { *os << "StepCode(" << int(c)
 
 namespace fieldtest {
 
-// No picture pixel uses the role colours 0 to 6, so cover and trail stand out.
-inline std::uint8_t patternPixel(int x, int y) {
-    return static_cast<std::uint8_t>((3 * x + 5 * y) % 249 + 7);
-}
-
-// A picture read from scrambled bytes in memory, as the pictures file holds
-// them; palette entry i is (i, 63 - i, i / 2) in six bits.
-inline std::unique_ptr<Picture> makePicture(
-    const std::function<std::uint8_t(int, int)>& pixel = patternPixel) {
-    std::istringstream in(fixtures::scrambledPictures(
-        1, [&](int, int x, int y) { return pixel(x, y); },
-        [](int, int i) {
-            const int j = (i / 3) & 63;
-            const int c[3] = {j, 63 - j, j / 2};
-            return static_cast<std::uint8_t>(c[i % 3]);
-        }));
-    return std::make_unique<Picture>(in, 0);
-}
+using fixtures::makePicture;
+using fixtures::patternPixel;
 
 inline bool isInteriorCell(int x, int y) { return x >= 2 && x <= GRID_COLS - 3 && y >= 2 && y <= GRID_ROWS - 3; }
 
