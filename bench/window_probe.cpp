@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
     if (!gDisplay) return std::fprintf(stderr, "no X display\n"), 2;
     const fixtures::TempDir dir(fixtures::TempDir::Stay, "probe");
     gDir = dir.path();
-    xsession::writeFile(gDir / "tarvolk.pic", gPictures);
+    fixtures::writeFile(gDir / "tarvolk.pic", gPictures);
     const std::string mode = argv[3];
     const int n = std::atoi(argv[4]);
     int rc = 64;

@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -32,11 +31,6 @@ void fill(Table& t, std::initializer_list<std::int32_t> scores) {
 }
 
 using Bytes = std::vector<unsigned char>;
-
-void writeBytes(const char* path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 }  // namespace
 
@@ -85,7 +79,7 @@ TEST(HighScores, FilesOfEverySize) {
         std::size_t size;
     };
     for (const Case c : {Case{0}, Case{5}, Case{159}, Case{160}, Case{200}}) {
-        writeBytes("scores", {bytes.begin(), bytes.begin() + static_cast<long>(c.size)});
+        fixtures::writeFile("scores", Bytes(bytes.begin(), bytes.begin() + static_cast<long>(c.size)));
         Table t{};
         loadHighScores(t, "scores");
         unsigned char seen[160];
@@ -173,7 +167,7 @@ TEST(HighScores, GamesSavingInTurnKeepEachOthersEntries) {
 TEST(HighScores, LoneGameWritesItsOwnTable) {
     fixtures::TempDir dir;
     for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{200}}) {
-        writeBytes("scores", std::vector<unsigned char>(size, 1));
+        fixtures::writeFile("scores", Bytes(size, 1));
         HighScoreFile file("scores");
         Table t;
         file.load(t);

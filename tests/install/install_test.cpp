@@ -175,7 +175,7 @@ TEST_P(InstalledGame, RunsInTheDataFolderWithItsPictures) {
         // The player's own file: its title is the default set's first level.
         pictures.replace(0, PICTURE_BYTES, defaults, 3 * PICTURE_BYTES, PICTURE_BYTES);
         fs::create_directories(data);
-        xsession::writeFile(data / "tarvolk.pic", pictures);
+        fixtures::writeFile(data / "tarvolk.pic", pictures);
     }
 
     x_ = std::make_unique<xsession::XServer>(root_);

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -23,12 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using fixtures::readFile;
+using fixtures::writeFile;
 
 std::string bytesOf(const saves::Bytes& b) { return {b.begin(), b.end()}; }
-
-void put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Permissions mean nothing to root: such cases run as an ordinary user.
 class AsPlayer {
@@ -89,7 +85,7 @@ TEST(HostileFolder, TableIsNeverFollowedLostOrWaitedOn) {
     const Case cases[] = {
         {"link at the old temporary name",
          [&] {
-             put("victim", victim);
+             writeFile("victim", victim);
              fs::create_symlink("victim", "tarvolk.dat.tmp");
              fs::create_symlink("victim", ".tarvolk.dat.tmp");
          },
@@ -139,7 +135,7 @@ TEST(HostileFolder, TableIsNeverFollowedLostOrWaitedOn) {
         SCOPED_TRACE(c.name);
         fixtures::TempDir dir;
         fs::permissions(".", fs::perms(0777));  // reachable for the ordinary user too
-        put("tarvolk.dat", a);
+        writeFile("tarvolk.dat", a);
         fs::permissions("tarvolk.dat", fs::perms(0666));
         c.setup();
         Outcome o;

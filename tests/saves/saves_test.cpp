@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <spawn.h>
@@ -77,10 +76,7 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
 
     fixtures::TempDir dir;
     const std::filesystem::path file = dir.path() / HIGH_SCORE_FILE;
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
-    }
+    fixtures::writeFile(file, a);
 
     // Delays from a microsecond to some 30 ms (a save with its sync takes
     // about 10), spread evenly over their orders of magnitude, so that kills
@@ -132,10 +128,7 @@ TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
     const int ROUNDS = asked ? std::atoi(asked) : 100;
     int lost = 0;
     for (int round = 0; round < ROUNDS; ++round) {
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(low.data()), static_cast<std::streamsize>(low.size()));
-        }
+        fixtures::writeFile(file, low);
         // Equal scores too, every fourth round: the later one goes below.
         const std::string scoreA = std::to_string(5000 + round);
         const std::string scoreB = round % 4 == 0 ? scoreA : std::to_string(6000 + round);

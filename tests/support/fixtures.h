@@ -1,5 +1,5 @@
 // Small fixtures shared by the tests and the fuzzers: throw-away folders,
-// whole files read back and pictures files made to order.
+// whole files written and read back, and pictures files made to order.
 #pragma once
 
 #include "formats/pictures.h"
@@ -12,7 +12,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -63,6 +65,19 @@ Bytes readFile(const std::filesystem::path& path) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
+// Replaces a file's bytes with these.
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The same for other bytes in a row: a vector or an array of unsigned char.
+template <class Bytes>
+    requires(!std::is_convertible_v<const Bytes&, std::string_view>)
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+    writeFile(path, std::string_view(reinterpret_cast<const char*>(std::data(bytes)), std::size(bytes)));
+}
+
 // Byte i (0 to 767, six bits) of picture k's palette and its pixel (x, y).
 using PaletteByte = std::function<std::uint8_t(int k, int i)>;
 using PixelByte = std::function<std::uint8_t(int k, int x, int y)>;
@@ -93,9 +108,7 @@ inline std::string scrambledPictures(int count, const PixelByte& pixel = default
 // A pictures file of count pictures.
 inline void writePicturesFile(const std::filesystem::path& path, int count, const PixelByte& pixel = defaultPixel,
                               const PaletteByte& palette = defaultPaletteByte) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string bytes = scrambledPictures(count, pixel, palette);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    writeFile(path, scrambledPictures(count, pixel, palette));
 }
 
 }  // namespace fixtures

@@ -181,7 +181,7 @@ protected:
 };
 
 TEST_F(WindowGame, PlaysThroughToTheTableAndLeavesWithEscEsc) {
-    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
     ASSERT_NO_FATAL_FAILURE(start());
     expectScreen(screens::picture(pics_, 0), "title");
     leaveIntro();
@@ -233,7 +233,7 @@ TEST_F(WindowGame, EscEscWithoutATableWritesABlankOne) {
 // Replays cross between the window and the simulator: the same game either
 // way, ending with the same status and the same table.
 TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
-    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
     ASSERT_NO_FATAL_FAILURE(start({"--record", (dir_ / "window.tvr").string()}));
     leaveIntro();
     expectPlayfield("playfield-recorded");
@@ -245,7 +245,7 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     const std::string windowTable = readFile(dir_ / "tarvolk.dat");
 
     // The window's run in the simulator.
-    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
     const std::string sim = std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM +
                             " --replay window.tvr >sim.out 2>sim.err";
     const int rc = std::system(sim.c_str());
@@ -256,7 +256,7 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
 
     // A simulated run with a named score, shown in the window.
     fs::remove(dir_ / "tarvolk.dat");
-    xsession::writeFile(dir_ / "keys.txt",
+    fixtures::writeFile(dir_ / "keys.txt",
                         "1000 Space\n4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
                         "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n");
     const std::string record = std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM +
@@ -293,8 +293,8 @@ class WindowEnd : public WindowGame, public ::testing::WithParamInterface<EndCas
 
 TEST_P(WindowEnd, EndsWithStatusZeroAndWritesNothing) {
     const EndCase& c = GetParam();
-    xsession::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
-    xsession::writeFile(dir_ / "asound.conf", "");  // ALSA told of no card at all
+    fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
+    fixtures::writeFile(dir_ / "asound.conf", "");  // ALSA told of no card at all
     std::map<std::string, std::string> env;
     if (c.sound == Sound::AlsaWithoutACard)
         env = {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (dir_ / "asound.conf").string()}};

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,11 +46,6 @@ using std::chrono::milliseconds;
 inline milliseconds patience() {
     const char* s = std::getenv("TARVOLK_WINDOW_PATIENCE_MS");
     return milliseconds(s ? std::atoi(s) : 40000);
-}
-
-inline void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
 }
 
 // A program on PATH, or empty.
