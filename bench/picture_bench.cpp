@@ -1,5 +1,4 @@
 #include "display/picture.h"
-#include "fixtures.h"
 #include "platform/headless/headless.h"
 #include "reset.h"
 
@@ -10,8 +9,13 @@
 
 namespace {
 
+// Twelve pictures of varied bytes.
 const std::string& benchBytes() {
-    static const std::string bytes = fixtures::scrambledPictures(12);
+    static const std::string bytes = [] {
+        std::string b(12 * PICTURE_BYTES, '\0');
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 131) >> 3);
+        return b;
+    }();
     return bytes;
 }
 
