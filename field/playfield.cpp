@@ -10,6 +10,18 @@ bool isInterior(std::int16_t x, std::int16_t y) {
     return x >= 2 && x < GRID_COLS - 2 && y >= 2 && y < GRID_ROWS - 2;
 }
 
+// Whether the z block at p lies inside cols x rows. The block operations
+// copy such blocks straight, in the same order; the checked way, which drops
+// pixels off the screen and stops at an index out of range, is for the others.
+bool inside(Point p, Point z, int cols, int rows) {
+    return p.x >= 0 && p.y >= 0 && p.x + z.x <= cols && p.y + z.y <= rows;
+}
+bool onScreen(Point p, Point z) { return inside(p, z, SCREEN_W, SCREEN_H); }
+bool within(Point p, Point z, const Arr& a) { return inside(p, z, a.cols(), a.rows()); }
+
+std::size_t indexIn(const Arr& a, int x, int y) { return static_cast<std::uint16_t>(x + y * a.cols()); }
+std::size_t screenIndex(int x, int y) { return static_cast<std::size_t>(x + SCREEN_W * y); }
+
 }  // namespace
 
 Playfield::Playfield() : Arr(GRID_COLS, GRID_ROWS) {}
@@ -60,6 +72,12 @@ void Playfield::fillCellOnScreen(Point cell, std::uint8_t colour) {
 
 void Playfield::drawSprite(Point cell, std::int16_t w, std::int16_t h, const std::uint8_t* pixels) {
     const Point p = cellPixel(cell);
+    if (onScreen(p, Point(w, h))) {
+        std::uint8_t* screen = screenPixels();
+        for (int i = 0; i < w; ++i)
+            for (int j = 0; j < h; ++j) screen[screenIndex(p.x + i, p.y + j)] = pixels[i + w * j];
+        return;
+    }
     for (std::int16_t i = 0; i < w; ++i)
         for (std::int16_t j = 0; j < h; ++j)
             putPixel(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j),
@@ -100,6 +118,19 @@ void fillBlock(Arr& a, Point p, std::uint8_t value, Point s) {
 }
 
 void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
+    if (within(q, z, d) && within(p, z, s) && onScreen(q, z)) {
+        std::uint8_t* to = d.data();
+        const std::uint8_t* from = s.bytes();
+        std::uint8_t* screen = screenPixels();
+        for (int i = 0; i < z.x; ++i) {
+            for (int j = 0; j < z.y; ++j) {
+                const std::uint8_t v = from[indexIn(s, p.x + i, p.y + j)];
+                to[indexIn(d, q.x + i, q.y + j)] = v;
+                screen[screenIndex(q.x + i, q.y + j)] = v;
+            }
+        }
+        return;
+    }
     for (std::int16_t i = 0; i < z.x; ++i) {
         for (std::int16_t j = 0; j < z.y; ++j) {
             const std::uint8_t v = s.get(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j));
@@ -112,6 +143,13 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
 }
 
 void drawBlock(Point q, const Arr& s, Point p, Point z) {
+    if (within(p, z, s) && onScreen(q, z)) {
+        const std::uint8_t* from = s.bytes();
+        std::uint8_t* screen = screenPixels();
+        for (int i = 0; i < z.x; ++i)
+            for (int j = 0; j < z.y; ++j) screen[screenIndex(q.x + i, q.y + j)] = from[indexIn(s, p.x + i, p.y + j)];
+        return;
+    }
     for (std::int16_t i = 0; i < z.x; ++i)
         for (std::int16_t j = 0; j < z.y; ++j)
             putPixel(static_cast<std::int16_t>(q.x + i), static_cast<std::int16_t>(q.y + j),
