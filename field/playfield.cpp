@@ -2,6 +2,8 @@
 
 #include "core/random.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr Point CELL_BLOCK(CELL_PX, CELL_PX);
@@ -11,16 +13,20 @@ bool isInterior(std::int16_t x, std::int16_t y) {
 }
 
 // Whether the z block at p lies inside cols x rows. The block operations
-// copy such blocks straight, in the same order; the checked way, which drops
-// pixels off the screen and stops at an index out of range, is for the others.
+// copy such blocks straight; the checked way, which drops pixels off the
+// screen and stops at an index out of range, is for the others.
 bool inside(Point p, Point z, int cols, int rows) {
     return p.x >= 0 && p.y >= 0 && p.x + z.x <= cols && p.y + z.y <= rows;
 }
 bool onScreen(Point p, Point z) { return inside(p, z, SCREEN_W, SCREEN_H); }
-bool within(Point p, Point z, const Arr& a) { return inside(p, z, a.cols(), a.rows()); }
+// Also: the array is small enough for its 16-bit index not to wrap, so that
+// its rows lie one after the other.
+bool within(Point p, Point z, const Arr& a) {
+    return inside(p, z, a.cols(), a.rows()) && a.cols() * a.rows() <= 0x10000;
+}
 
-std::size_t indexIn(const Arr& a, int x, int y) { return static_cast<std::uint16_t>(x + y * a.cols()); }
-std::size_t screenIndex(int x, int y) { return static_cast<std::size_t>(x + SCREEN_W * y); }
+std::size_t indexIn(const Arr& a, int x, int y) { return static_cast<std::size_t>(x + y * a.cols()); }
+std::uint8_t* screenAt(int x, int y) { return screenPixels() + x + SCREEN_W * y; }
 
 }  // namespace
 
@@ -72,10 +78,8 @@ void Playfield::fillCellOnScreen(Point cell, std::uint8_t colour) {
 
 void Playfield::drawSprite(Point cell, std::int16_t w, std::int16_t h, const std::uint8_t* pixels) {
     const Point p = cellPixel(cell);
-    if (onScreen(p, Point(w, h))) {
-        std::uint8_t* screen = screenPixels();
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < h; ++j) screen[screenIndex(p.x + i, p.y + j)] = pixels[i + w * j];
+    if (w > 0 && onScreen(p, Point(w, h))) {
+        for (int j = 0; j < h; ++j) std::memcpy(screenAt(p.x, p.y + j), pixels + w * j, static_cast<std::size_t>(w));
         return;
     }
     for (std::int16_t i = 0; i < w; ++i)
@@ -119,14 +123,14 @@ void fillBlock(Arr& a, Point p, std::uint8_t value, Point s) {
 
 void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
     if (within(q, z, d) && within(p, z, s) && onScreen(q, z)) {
+        // In the same order as the checked way: d and s may be one array.
         std::uint8_t* to = d.data();
         const std::uint8_t* from = s.bytes();
-        std::uint8_t* screen = screenPixels();
         for (int i = 0; i < z.x; ++i) {
             for (int j = 0; j < z.y; ++j) {
                 const std::uint8_t v = from[indexIn(s, p.x + i, p.y + j)];
                 to[indexIn(d, q.x + i, q.y + j)] = v;
-                screen[screenIndex(q.x + i, q.y + j)] = v;
+                *screenAt(q.x + i, q.y + j) = v;
             }
         }
         return;
@@ -143,11 +147,9 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
 }
 
 void drawBlock(Point q, const Arr& s, Point p, Point z) {
-    if (within(p, z, s) && onScreen(q, z)) {
-        const std::uint8_t* from = s.bytes();
-        std::uint8_t* screen = screenPixels();
-        for (int i = 0; i < z.x; ++i)
-            for (int j = 0; j < z.y; ++j) screen[screenIndex(q.x + i, q.y + j)] = from[indexIn(s, p.x + i, p.y + j)];
+    if (z.x > 0 && within(p, z, s) && onScreen(q, z)) {
+        for (int j = 0; j < z.y; ++j)
+            std::memcpy(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), static_cast<std::size_t>(z.x));
         return;
     }
     for (std::int16_t i = 0; i < z.x; ++i)
