@@ -28,6 +28,14 @@ bool within(Point p, Point z, const Arr& a) {
 std::size_t indexIn(const Arr& a, int x, int y) { return static_cast<std::size_t>(x + y * a.cols()); }
 std::uint8_t* screenAt(int x, int y) { return screenPixels() + x + SCREEN_W * y; }
 
+// A row of n pixels; the rows of cells and sprites are copied without a call.
+void copyRow(std::uint8_t* to, const std::uint8_t* from, int n) {
+    if (n == CELL_PX)
+        std::memcpy(to, from, CELL_PX);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 Playfield::Playfield() : Arr(GRID_COLS, GRID_ROWS) {}
@@ -79,7 +87,7 @@ void Playfield::fillCellOnScreen(Point cell, std::uint8_t colour) {
 void Playfield::drawSprite(Point cell, std::int16_t w, std::int16_t h, const std::uint8_t* pixels) {
     const Point p = cellPixel(cell);
     if (w > 0 && onScreen(p, Point(w, h))) {
-        for (int j = 0; j < h; ++j) std::memcpy(screenAt(p.x, p.y + j), pixels + w * j, static_cast<std::size_t>(w));
+        for (int j = 0; j < h; ++j) copyRow(screenAt(p.x, p.y + j), pixels + w * j, w);
         return;
     }
     for (std::int16_t i = 0; i < w; ++i)
@@ -149,7 +157,7 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
 void drawBlock(Point q, const Arr& s, Point p, Point z) {
     if (z.x > 0 && within(p, z, s) && onScreen(q, z)) {
         for (int j = 0; j < z.y; ++j)
-            std::memcpy(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), static_cast<std::size_t>(z.x));
+            copyRow(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), z.x);
         return;
     }
     for (std::int16_t i = 0; i < z.x; ++i)
