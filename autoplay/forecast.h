@@ -93,7 +93,7 @@ public:
     int nextSeaBall(int cell, int t) const {
         const Mask& m = cells_[static_cast<std::size_t>(cell)].sea;
         for (int from = t + 1; from < HORIZON; from = (from / 64 + 1) * 64) {
-            const std::uint64_t bits = m[from / 64] >> (from % 64);
+            const std::uint64_t bits = m[word(from)] >> bit(from);
             if (bits) return from + std::countr_zero(bits);
         }
         return HORIZON;
@@ -108,8 +108,11 @@ private:
     struct alignas(32) Ticks {
         Mask any, sea;
     };
-    static void mark(Mask& m, int t) { m[t / 64] |= std::uint64_t{1} << (t % 64); }
-    static bool isMarked(const Mask& m, int t) { return (m[t / 64] >> (t % 64)) & 1u; }
+    // Where tick t (0 <= t < HORIZON) is kept in a mask.
+    static std::size_t word(int t) { return static_cast<unsigned>(t) / 64; }
+    static unsigned bit(int t) { return static_cast<unsigned>(t) % 64; }
+    static void mark(Mask& m, int t) { m[word(t)] |= std::uint64_t{1} << bit(t); }
+    static bool isMarked(const Mask& m, int t) { return (m[word(t)] >> bit(t)) & 1u; }
     // Marks where a ball stands at tick t.
     void note(const Board& board, int cell, bool seaKind, int t) {
         Ticks& here = cells_[static_cast<std::size_t>(cell)];
