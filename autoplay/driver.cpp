@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -119,7 +120,8 @@ void Bot::Impl::readWorld() {
     balls.clear();
     for (ListIterator<Mover*> it(game.actors().first()); it.current(); it.advance()) {
         const Mover* m = *it.item();
-        balls.push_back({m->position, m->velocity, dynamic_cast<const SeaBall*>(m) != nullptr});
+        // SeaBall is final: its type alone tells a sea ball, and sooner than a cast.
+        balls.push_back({m->position, m->velocity, typeid(*m) == typeid(SeaBall)});
     }
     const Player& p = *game.player;
     player.pos = p.position;

@@ -192,7 +192,7 @@ std::vector<int> Planner::trailOf(const Excursion& e) const {
 // can be won, and a region is given up at the first ball mark met.
 int Planner::gainOf(const Excursion& e) {
     const std::vector<int> trail = trailOf(e);
-    sea = board.sea;
+    sea = board.seaCells();
     for (int c : trail) sea[static_cast<std::size_t>(c)] = 0;
     // The sea-ball marks as the balls' moves leave them after the close tick.
     ballMark.fill(0);

@@ -46,7 +46,7 @@ public:
 
     // Enters sea cell p on the next tick; false (and nothing added) when the
     // plan cannot go on through it.
-    bool push(Point p) {
+    [[gnu::always_inline]] bool push(Point p) {
         const int c = cellOf(p);
         const int t = nextTick();
         if (t + 1 >= HORIZON || onTrail(c) || forecast.anyBallAt(c, t)) return false;

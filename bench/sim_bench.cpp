@@ -1,6 +1,7 @@
 // Whole games on the headless machine, played by the automatic player: the real
 // CPU time of one tick of play (the 30 ms wait is virtual) at level 1 and at
-// level 9, and how many ticks a second the simulated game runs.
+// level 9, and how many ticks a second the simulated game runs over 20 and
+// over 100 virtual minutes.
 //
 // runGame never returns, so each measurement plays its game in a child process
 // and sends its figures back through a pipe.
@@ -127,13 +128,15 @@ void BM_TickWork(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWork)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A bot game of 20 virtual minutes, screens between levels included.
+// A bot game of gameMs virtual milliseconds, screens between levels included.
+std::uint64_t gameMs = 0;
+
 void botGame(int fd) {
     static int out = fd;
     static Bot bot;
     static Clock::time_point start = Clock::now();
     installBot(bot);
-    headless::setLimit(1200000);
+    headless::setLimit(gameMs);
     headless::setExitHook([](int) {
         Figures f{};
         f.ticks = playStats.ticks;
@@ -144,13 +147,22 @@ void botGame(int fd) {
     runGame(1);
 }
 
-void BM_BotGame(benchmark::State& state) {
+void botGameOf(benchmark::State& state, std::uint64_t ms) {
+    gameMs = ms;
     Figures f{};
     for (auto _ : state) f = playInChild(botGame);
     state.counters["ticks"] = static_cast<double>(f.ticks);
     state.counters["wall_s"] = f.wallSeconds;
     state.counters["ticks_per_s"] = f.ticksPerSecond;
 }
+
+// 20 virtual minutes: levels 1 to about 45.
+void BM_BotGame(benchmark::State& state) { botGameOf(state, 1200000); }
 BENCHMARK(BM_BotGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100 virtual minutes: on to level 138 or so, with about 140 sea balls at the
+// end, where the forecast and the planner have the most to do.
+void BM_BotGameLong(benchmark::State& state) { botGameOf(state, 6000000); }
+BENCHMARK(BM_BotGameLong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

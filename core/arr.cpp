@@ -77,8 +77,7 @@ void Arr::release() {
     store = nullptr;
 }
 
-void Arr::detach() {
-    if (store->refs == 1) return;
+void Arr::copyStorage() {
     xarr* old = store;
     store = new (std::nothrow) xarr;
     if (!store) {
@@ -97,22 +96,4 @@ void Arr::detach() {
     --old->refs;
 }
 
-void Arr::checkIndex(std::int16_t x, std::int16_t y) const {
-    if (x < 0 || x >= ncols || y < 0 || y >= nrows) fail(BAD_INDEX, false);
-}
-
-std::uint8_t& Arr::at(std::int16_t x, std::int16_t y) {
-    checkIndex(x, y);
-    detach();
-    return store->bytes[static_cast<std::uint16_t>(x + y * ncols)];
-}
-
-std::uint8_t Arr::get(std::int16_t x, std::int16_t y) const {
-    checkIndex(x, y);
-    return store->bytes[static_cast<std::uint16_t>(x + y * ncols)];
-}
-
-std::uint8_t* Arr::data() {
-    detach();
-    return store->bytes;
-}
+void Arr::indexOutOfRange() { fail(BAD_INDEX, false); }

@@ -22,11 +22,23 @@ public:
     void resize(std::int16_t cols, std::int16_t rows);
 
     // Bounds-checked; detaches shared storage first.
-    std::uint8_t& at(std::int16_t x, std::int16_t y);
+    std::uint8_t& at(std::int16_t x, std::int16_t y) {
+        checkIndex(x, y);
+        detach();
+        return store->bytes[static_cast<std::uint16_t>(x + y * ncols)];
+    }
     // Bounds-checked; never copies.
-    std::uint8_t get(std::int16_t x, std::int16_t y) const;
+    std::uint8_t get(std::int16_t x, std::int16_t y) const {
+        checkIndex(x, y);
+        return store->bytes[static_cast<std::uint16_t>(x + y * ncols)];
+    }
+    // Never copies; no bounds check. For runs of bytes known to lie inside.
+    const std::uint8_t* bytes() const { return store->bytes; }
     // Detaches shared storage; no bounds check.
-    std::uint8_t* data();
+    std::uint8_t* data() {
+        detach();
+        return store->bytes;
+    }
 
     std::int16_t cols() const { return ncols; }
     std::int16_t rows() const { return nrows; }
@@ -38,8 +50,16 @@ public:
 private:
     void makeStorage();
     void release();
-    void detach();
-    void checkIndex(std::int16_t x, std::int16_t y) const;
+    // The two accessors run on every cell and pixel the game touches, so
+    // their common case (in range, storage of its own) is inline.
+    void detach() {
+        if (store->refs != 1) copyStorage();
+    }
+    void checkIndex(std::int16_t x, std::int16_t y) const {
+        if (x < 0 || x >= ncols || y < 0 || y >= nrows) indexOutOfRange();
+    }
+    void copyStorage();
+    [[noreturn]] static void indexOutOfRange();
     std::uint16_t byteCount() const;
 
     xarr* store;

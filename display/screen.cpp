@@ -2,19 +2,15 @@
 
 #include "platform/platform.h"
 
+std::uint8_t* const screen_detail::frame = platform::frame();
+
 namespace {
-std::uint8_t* const screenFrame = platform::frame();
 std::uint64_t holdUntil = 0;
 }
 
 void setGraphicsMode() { platform::openGraphics(); }
 
 void setTextMode() { platform::closeGraphics(); }
-
-void putPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
-    if (x < 0 || x >= SCREEN_W || y < 0 || y >= SCREEN_H) return;
-    screenFrame[x + SCREEN_W * y] = colour;
-}
 
 void hLine(std::int16_t x, std::int16_t y, std::int16_t length, std::uint8_t colour) {
     for (std::int16_t i = 0; i < length; ++i) putPixel(static_cast<std::int16_t>(x + i), y, colour);

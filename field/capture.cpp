@@ -23,51 +23,65 @@ std::int16_t boxX0, boxX1, boxY0, boxY1;
 }  // namespace
 
 void Player::fillRegion(std::int8_t x, std::int8_t y) {
-    queued = 0;
-    boxX0 = GRID_COLS;
-    boxY0 = GRID_ROWS;
-    boxX1 = -1;
-    boxY1 = -1;
-    // Through at, like every cell access: a neighbour off the grid ends the
-    // program with the index message instead of reading past the grid.
-    auto enter = [this](int cx, int cy) {
-        Cell& c = field->at(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy));
+    // The fill keeps its count and box in locals and reaches the cells on the
+    // grid straight: through the field's accessor every cell it writes could
+    // be any of them, and the grid's storage, as far as the compiler knows.
+    Cell* const grid = field->data();  // as the first access through at would, gives the grid its own storage
+    int count = 0;
+    std::int16_t x0 = GRID_COLS, y0 = GRID_ROWS, x1 = -1, y1 = -1;
+    std::int16_t balls = seaBallCells;
+    auto enter = [&](int cx, int cy) {
+        // A neighbour off the grid goes through at, like every cell access
+        // once did: it ends the program with the index message instead of
+        // reading past the grid.
+        Cell& c = cx >= 0 && cx < GRID_COLS && cy >= 0 && cy < GRID_ROWS
+                      ? grid[cx + GRID_COLS * cy]
+                      : field->at(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy));
         if ((c & CELL_TRAIL) || !(c & CELL_COVERED) || (c & CELL_REGION)) return;
-        if (c & CELL_SEA_BALL) ++seaBallCells;
+        if (c & CELL_SEA_BALL) ++balls;
         c |= CELL_REGION | CELL_VISITED;
-        queue[static_cast<std::size_t>(queued++)] = Point(cx, cy);
-        boxX0 = std::min<std::int16_t>(boxX0, static_cast<std::int16_t>(cx));
-        boxX1 = std::max<std::int16_t>(boxX1, static_cast<std::int16_t>(cx));
-        boxY0 = std::min<std::int16_t>(boxY0, static_cast<std::int16_t>(cy));
-        boxY1 = std::max<std::int16_t>(boxY1, static_cast<std::int16_t>(cy));
+        queue[static_cast<std::size_t>(count++)] = Point(cx, cy);
+        x0 = std::min<std::int16_t>(x0, static_cast<std::int16_t>(cx));
+        x1 = std::max<std::int16_t>(x1, static_cast<std::int16_t>(cx));
+        y0 = std::min<std::int16_t>(y0, static_cast<std::int16_t>(cy));
+        y1 = std::max<std::int16_t>(y1, static_cast<std::int16_t>(cy));
     };
     enter(x, y);
-    for (int next = 0; next < queued; ++next) {
+    for (int next = 0; next < count; ++next) {
         const Point p = queue[static_cast<std::size_t>(next)];
         enter(p.x + 1, p.y);
         enter(p.x - 1, p.y);
         enter(p.x, p.y + 1);
         enter(p.x, p.y - 1);
     }
+    queued = count;
+    boxX0 = x0;
+    boxX1 = x1;
+    boxY0 = y0;
+    boxY1 = y1;
+    seaBallCells = balls;
 }
 
 void Player::capture() {
+    // Every cell below is on the grid: reached straight, as in fillRegion.
+    Cell* const grid = field->data();
+    const auto cell = [grid](std::int16_t x, std::int16_t y) -> Cell& { return grid[x + GRID_COLS * y]; };
     for (std::int16_t x = 0; x < GRID_COLS; ++x) {
         for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
-            const Cell c = field->at(x, y);
+            const Cell c = cell(x, y);
             if (!(c & CELL_COVERED) || (c & CELL_VISITED)) continue;
             fillRegion(static_cast<std::int8_t>(x), static_cast<std::int8_t>(y));
             // The walk over the grid, kept to the box where the region lies:
             // one walk per region over the whole grid would cost milliseconds.
             for (std::int16_t rx = boxX0; rx <= boxX1; ++rx) {
                 for (std::int16_t ry = boxY0; ry <= boxY1; ++ry) {
-                    Cell& cell = field->at(rx, ry);
-                    if (!(cell & CELL_REGION)) continue;
+                    Cell& here = cell(rx, ry);
+                    if (!(here & CELL_REGION)) continue;
                     if (seaBallCells == 0) {
-                        cell = static_cast<Cell>((cell | CELL_CLAIM) & ~CELL_COVERED);
+                        here = static_cast<Cell>((here | CELL_CLAIM) & ~CELL_COVERED);
                         field->uncoverCell(Point(rx, ry));
                     }
-                    cell &= static_cast<Cell>(~CELL_REGION);
+                    here &= static_cast<Cell>(~CELL_REGION);
                 }
             }
             seaBallCells = 0;
@@ -75,7 +89,7 @@ void Player::capture() {
     }
     for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
         for (std::int16_t x = 0; x < GRID_COLS; ++x) {
-            Cell& c = field->at(x, y);
+            Cell& c = cell(x, y);
             if (c & CELL_CLAIM) {
                 c &= static_cast<Cell>(~CELL_CLAIM);
                 ++field->uncoveredCount;

@@ -46,7 +46,7 @@ public:
 };
 
 // Bounces about in the covered area; hits the player and the open trail.
-class SeaBall : public Mover {
+class SeaBall final : public Mover {
 public:
     using Mover::Mover;
     MoveResult move() override;
@@ -55,7 +55,7 @@ public:
 };
 
 // Bounces about on uncovered land; hits the player only.
-class LandBall : public Mover {
+class LandBall final : public Mover {
 public:
     using Mover::Mover;
     MoveResult move() override;

@@ -2,12 +2,38 @@
 
 #include "core/random.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr Point CELL_BLOCK(CELL_PX, CELL_PX);
 
 bool isInterior(std::int16_t x, std::int16_t y) {
     return x >= 2 && x < GRID_COLS - 2 && y >= 2 && y < GRID_ROWS - 2;
+}
+
+// Whether the z block at p lies inside cols x rows. The block operations
+// copy such blocks straight; the checked way, which drops pixels off the
+// screen and stops at an index out of range, is for the others.
+bool inside(Point p, Point z, int cols, int rows) {
+    return p.x >= 0 && p.y >= 0 && p.x + z.x <= cols && p.y + z.y <= rows;
+}
+bool onScreen(Point p, Point z) { return inside(p, z, SCREEN_W, SCREEN_H); }
+// Also: the array is small enough for its 16-bit index not to wrap, so that
+// its rows lie one after the other.
+bool within(Point p, Point z, const Arr& a) {
+    return inside(p, z, a.cols(), a.rows()) && a.cols() * a.rows() <= 0x10000;
+}
+
+std::size_t indexIn(const Arr& a, int x, int y) { return static_cast<std::size_t>(x + y * a.cols()); }
+std::uint8_t* screenAt(int x, int y) { return screenPixels() + x + SCREEN_W * y; }
+
+// A row of n pixels; the rows of cells and sprites are copied without a call.
+void copyRow(std::uint8_t* to, const std::uint8_t* from, int n) {
+    if (n == CELL_PX)
+        std::memcpy(to, from, CELL_PX);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -60,6 +86,10 @@ void Playfield::fillCellOnScreen(Point cell, std::uint8_t colour) {
 
 void Playfield::drawSprite(Point cell, std::int16_t w, std::int16_t h, const std::uint8_t* pixels) {
     const Point p = cellPixel(cell);
+    if (w > 0 && onScreen(p, Point(w, h))) {
+        for (int j = 0; j < h; ++j) copyRow(screenAt(p.x, p.y + j), pixels + w * j, w);
+        return;
+    }
     for (std::int16_t i = 0; i < w; ++i)
         for (std::int16_t j = 0; j < h; ++j)
             putPixel(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j),
@@ -100,6 +130,19 @@ void fillBlock(Arr& a, Point p, std::uint8_t value, Point s) {
 }
 
 void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
+    if (within(q, z, d) && within(p, z, s) && onScreen(q, z)) {
+        // In the same order as the checked way: d and s may be one array.
+        std::uint8_t* to = d.data();
+        const std::uint8_t* from = s.bytes();
+        for (int i = 0; i < z.x; ++i) {
+            for (int j = 0; j < z.y; ++j) {
+                const std::uint8_t v = from[indexIn(s, p.x + i, p.y + j)];
+                to[indexIn(d, q.x + i, q.y + j)] = v;
+                *screenAt(q.x + i, q.y + j) = v;
+            }
+        }
+        return;
+    }
     for (std::int16_t i = 0; i < z.x; ++i) {
         for (std::int16_t j = 0; j < z.y; ++j) {
             const std::uint8_t v = s.get(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j));
@@ -112,6 +155,11 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
 }
 
 void drawBlock(Point q, const Arr& s, Point p, Point z) {
+    if (z.x > 0 && within(p, z, s) && onScreen(q, z)) {
+        for (int j = 0; j < z.y; ++j)
+            copyRow(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), z.x);
+        return;
+    }
     for (std::int16_t i = 0; i < z.x; ++i)
         for (std::int16_t j = 0; j < z.y; ++j)
             putPixel(static_cast<std::int16_t>(q.x + i), static_cast<std::int16_t>(q.y + j),

@@ -1,5 +1,6 @@
 # Figures of the simulated game: tick work under the automatic player, the
-# bot's game speed, and a scripted level-1 game through tarvolk-sim.
+# bot's game speed over 20 and over 100 virtual minutes, and a scripted
+# level-1 game through tarvolk-sim.
 # Sourced by bench/run: uses its row, need, value, $build and $work.
 
 section_sim_tick() {
@@ -19,9 +20,13 @@ section_sim_bot() {
   local bin
   need bin bench_sim "bot game speed" || return 0
   (cd "$work" && "$bin" --benchmark_filter=BotGame --benchmark_format=json >"$work/sim_bot.json" 2>"$work/sim_bot.err") || true
-  local tps
-  tps=$(jq -r '.benchmarks[] | select(.name|test("BotGame")) | .ticks_per_s' "$work/sim_bot.json" 2>/dev/null || true)
-  row "bot game, 20 virtual minutes: ticks per second" "${tps:+$(printf '%.0f' "$tps")}" ">= 20000"
+  # NAME: the benchmark's name up to its "/iterations:1".
+  bot_tps() {
+    jq -r --arg n "$1/" '.benchmarks[] | select(.name | startswith($n)) | .ticks_per_s' "$work/sim_bot.json" 2>/dev/null |
+      awk '{ if ($1 != "" && $1 != "null") printf "%.0f", $1 }'
+  }
+  row "bot game, 20 virtual minutes: ticks per second" "$(bot_tps BM_BotGame)" ">= 20000"
+  row "bot game, 100 virtual minutes (to level ~138): ticks per second" "$(bot_tps BM_BotGameLong)" ">= 25000"
 }
 
 # A whole level-1 game from a key script: intro skipped, a cut across the sea,

@@ -79,17 +79,21 @@ void checkLimit() {
     }
 }
 
-// What a presentation did: nothing had changed, it showed the change, or the
-// change waits for the next refresh.
+// What a presentation did: nothing had changed, it showed the change, or
+// nothing can be shown before the next refresh, changed or not. Only a
+// presentation that can show anything compares the frame: a comparison costs
+// as much as the rest of a tick, and looking again later when nothing had
+// changed finds it unchanged then too.
 enum class Shown { Unchanged, Presented, Pending };
 
 Shown present() {
     Machine& s = m();
-    const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
-                         std::memcmp(s.palette.data(), s.shownPalette, sizeof s.shownPalette) != 0;
-    if (!changed || !s.open) return Shown::Unchanged;
+    if (!s.open) return Shown::Unchanged;
     if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
+    const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
+                         std::memcmp(s.palette.data(), s.shownPalette, sizeof s.shownPalette) != 0;
+    if (!changed) return Shown::Unchanged;
     std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
     std::memcpy(s.shownPalette, s.palette.data(), sizeof s.shownPalette);
     s.lastPresent = s.clock;
