@@ -99,25 +99,8 @@ void drawGpu(bool paused) {
     State& s = st();
     std::uint32_t colours[256];
     shownColours(paused, colours);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < SCREEN_H; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = s.tracker.shown() + y * SCREEN_W;
-            for (int x = 0; x < SCREEN_W; ++x) row[x] = colours[src[x]];
-        }
-        SDL_UnlockTexture(s.texture);
-    }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    const Viewport v = fitFourThree(w, h);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    if (v.w > 0 && v.h > 0) {
-        SDL_Rect dst{v.x, v.y, v.w, v.h};
-        SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
-    }
+    fillTexture(Area{0, 0, SCREEN_W, SCREEN_H}, s.tracker.shown(), colours);
+    const Viewport v = drawTexture();
     if (paused)
         drawSign(v, [&](SDL_Rect r, std::uint32_t rgb) {
             SDL_SetRenderDrawColor(s.renderer, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255);

@@ -142,17 +142,28 @@ void presentGpu(const std::vector<Area>& areas) {
     Area box = areas.front();  // the texture takes one rectangle
     for (const Area& a : areas)
         box = {std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1), std::max(box.y1, a.y1)};
+    fillTexture(box, gFrame, s.colours);
+    drawTexture();
+    SDL_RenderPresent(s.renderer);
+}
+
+}  // namespace
+
+void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours) {
     const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(s.texture, &rect, &pixels, &pitch) == 0) {
-        for (int y = 0; y < rect.h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const std::uint8_t* src = gFrame + (box.y0 + y) * SCREEN_W + box.x0;
-            for (int x = 0; x < rect.w; ++x) row[x] = s.colours[src[x]];
-        }
-        SDL_UnlockTexture(s.texture);
+    if (SDL_LockTexture(st().texture, &rect, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < rect.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        const std::uint8_t* src = frame + (box.y0 + y) * SCREEN_W + box.x0;
+        for (int x = 0; x < rect.w; ++x) row[x] = colours[src[x]];
     }
+    SDL_UnlockTexture(st().texture);
+}
+
+Viewport drawTexture() {
+    State& s = st();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);  // pixels, not points
     const Viewport v = fitFourThree(w, h);
@@ -162,10 +173,8 @@ void presentGpu(const std::vector<Area>& areas) {
         SDL_Rect dst{v.x, v.y, v.w, v.h};
         SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
     }
-    SDL_RenderPresent(s.renderer);
+    return v;
 }
-
-}  // namespace
 
 bool present() {
     State& s = st();

@@ -180,6 +180,10 @@ std::optional<std::int64_t> presentWhenDue();
 void repaint();
 // The window is gone, and the surfaces drawn for it with it.
 void forgetSurfaces();
+// The GPU path: a part of a frame into the streaming texture, in these colours.
+void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours);
+// Clears the window and draws the texture into it at 4:3; where it landed.
+Viewport drawTexture();
 
 // --- sdl_events.cpp ---------------------------------------------------------
 
