@@ -277,13 +277,24 @@ Module.tarvolkHost = (function () {
   var waking = null;  // resolves the pending wait on an event
   function timer(fn, ms) { return setTimeout(fn, Math.max(0, ms)); }
 
+  // A presentation that falls due during a sleep or a wait. A timer's delay
+  // is cut to whole milliseconds, so it may come a little before the change
+  // is due: then it is set again for what is left, or the change would stay
+  // unseen until the game next calls.
   function presentLater(ms, presentAfterMs) {
-    if (presentAfterMs >= 0 && (ms < 0 || presentAfterMs < ms)) {
-      return timer(function () {
-        if (!host.ended) Module._tarvolk_web_present_due();
-      }, presentAfterMs);
-    }
-    return null;
+    if (!(presentAfterMs >= 0 && (ms < 0 || presentAfterMs < ms))) return null;
+    var pending = { id: null };
+    var fire = function () {
+      pending.id = null;
+      if (host.ended) return;
+      var left = Module._tarvolk_web_present_due();
+      if (left >= 0) pending.id = timer(fire, Math.ceil(left));
+    };
+    pending.id = timer(fire, Math.ceil(presentAfterMs));
+    return pending;
+  }
+  function cancel(pending) {
+    if (pending && pending.id !== null) clearTimeout(pending.id);
   }
 
   // askedMs: what the game asked for, before what earlier sleeps overran.
@@ -294,7 +305,7 @@ Module.tarvolkHost = (function () {
     return new Promise(function (resolve) {
       var present = presentLater(ms, presentAfterMs);
       timer(function () {
-        if (present !== null) clearTimeout(present);
+        cancel(present);
         resolve();
       }, ms);
     });
@@ -307,7 +318,7 @@ Module.tarvolkHost = (function () {
       var present = presentLater(ms, presentAfterMs);
       var limit = null;
       var done = function () {
-        if (present !== null) clearTimeout(present);
+        cancel(present);
         if (limit !== null) clearTimeout(limit);
         waking = null;
         resolve();

@@ -289,8 +289,9 @@ EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
 // The tab was hidden or shown, the page lost or won the focus.
 EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { st().away = away != 0; }
 
-// A presentation that fell due while the game sleeps.
-EMSCRIPTEN_KEEPALIVE void tarvolk_web_present_due() { presentWhenDue(); }
+// A presentation that fell due while the game sleeps; the milliseconds still
+// left when the browser's timer came early, or -1.
+EMSCRIPTEN_KEEPALIVE double tarvolk_web_present_due() { return presentWhenDue(); }
 
 }  // extern "C"
 
