@@ -65,6 +65,17 @@ void record(const Event& e) {
     st().breakPoints = 0;
 }
 
+// What the machine answered: kept when recording, the recorded answer in its
+// place when playing.
+std::int64_t answer(Kind kind, std::int64_t live) {
+    switch (st().mode) {
+    case Mode::Recording: record({kind, live}); return live;
+    case Mode::Playing: return expect(kind).value;
+    case Mode::Off: break;
+    }
+    return live;
+}
+
 void writeAt(std::int64_t streamOffset, std::uint32_t count) {
     State& s = st();
     char bytes[4];
@@ -148,50 +159,17 @@ bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const
     return true;
 }
 
-bool keyTest(bool live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::KeyTest, live}); return live;
-    case Mode::Playing: return expect(Kind::KeyTest).value != 0;
-    case Mode::Off: break;
-    }
-    return live;
-}
+bool keyTest(bool live) { return answer(Kind::KeyTest, live) != 0; }
 
-std::uint16_t keyTaken(std::uint16_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::KeyTaken, live}); return live;
-    case Mode::Playing: return static_cast<std::uint16_t>(expect(Kind::KeyTaken).value);
-    case Mode::Off: break;
-    }
-    return live;
-}
+std::uint16_t keyTaken(std::uint16_t live) { return static_cast<std::uint16_t>(answer(Kind::KeyTaken, live)); }
 
 std::uint64_t clock(std::uint64_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Clock, static_cast<std::int64_t>(live)}); return live;
-    case Mode::Playing: return static_cast<std::uint64_t>(expect(Kind::Clock).value);
-    case Mode::Off: break;
-    }
-    return live;
+    return static_cast<std::uint64_t>(answer(Kind::Clock, static_cast<std::int64_t>(live)));
 }
 
-std::int64_t calendar(std::int64_t live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Calendar, live}); return live;
-    case Mode::Playing: return expect(Kind::Calendar).value;
-    case Mode::Off: break;
-    }
-    return live;
-}
+std::int64_t calendar(std::int64_t live) { return answer(Kind::Calendar, live); }
 
-bool wait(bool live) {
-    switch (st().mode) {
-    case Mode::Recording: record({Kind::Wait, live}); return live;
-    case Mode::Playing: return expect(Kind::Wait).value != 0;
-    case Mode::Off: break;
-    }
-    return live;
-}
+bool wait(bool live) { return answer(Kind::Wait, live) != 0; }
 
 bool breakHere(bool live) {
     State& s = st();
