@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # build, work, seconds, root: bench/run's
 # Figures of the simulated game: tick work under the automatic player, the
 # bot's game speed over 20 and over 100 virtual minutes, and a scripted
 # level-1 game through tarvolk-sim.
@@ -6,7 +7,8 @@
 section_sim_tick() {
   local bin
   need bin bench_sim "tick work during bot play" || return 0
-  (cd "$work" && "$bin" --benchmark_filter=TickWork --benchmark_format=json >"$work/sim_tick.json" 2>"$work/sim_tick.err") || true
+  (cd "$work" && "$bin" --benchmark_filter=TickWork --benchmark_format=json >"$work/sim_tick.json" 2>"$work/sim_tick.err") ||
+    failed sim_tick "$work/sim_tick.err"
   local q='.benchmarks[] | select(.name|test("TickWork")) | .'
   sim_us() { jq -r "$q$1" "$work/sim_tick.json" 2>/dev/null | awk '{ if ($1 != "" && $1 != "null") printf "%.1f us", $1 }'; }
   row "tick work, level 1, bot play: median" "$(sim_us level1_median_us)" "-"
@@ -19,7 +21,8 @@ section_sim_tick() {
 section_sim_bot() {
   local bin
   need bin bench_sim "bot game speed" || return 0
-  (cd "$work" && "$bin" --benchmark_filter=BotGame --benchmark_format=json >"$work/sim_bot.json" 2>"$work/sim_bot.err") || true
+  (cd "$work" && "$bin" --benchmark_filter=BotGame --benchmark_format=json >"$work/sim_bot.json" 2>"$work/sim_bot.err") ||
+    failed sim_bot "$work/sim_bot.err"
   # NAME: the benchmark's name up to its "/iterations:1".
   bot_tps() {
     jq -r --arg n "$1/" '.benchmarks[] | select(.name | startswith($n)) | .ticks_per_s' "$work/sim_bot.json" 2>/dev/null |

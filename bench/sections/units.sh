@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # build, work, seconds, root: bench/run's
 # Sourced by bench/run: the game's own work, measured by Google Benchmark on
 # the headless machine. Uses its row, need, $build and $work.
 
@@ -21,9 +22,9 @@ section_units() {
   need pictures bench_picture "picture benchmarks" || return 0
   # These set their own repetitions.
   (cd "$work" && "$field" --benchmark_report_aggregates_only=true \
-      --benchmark_color=false >"$work/field.txt" 2>/dev/null) || true
+      --benchmark_color=false >"$work/field.txt" 2>"$work/field.err") || failed field "$work/field.err"
   (cd "$work" && "$pictures" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-      --benchmark_color=false >"$work/picture.txt" 2>/dev/null) || true
+      --benchmark_color=false >"$work/picture.txt" 2>"$work/picture.err") || failed picture "$work/picture.err"
   row "actor work of one tick at level 9 (player and 11 balls, no capture): median" \
     "$(median_of "$work/field.txt" BM_TickLevel9)" "<= 20 us"
   row "capture of the whole remaining sea as one region: median" \
@@ -42,7 +43,8 @@ section_generate() {
     return 0
   fi
   start=$(date +%s%N)
-  taskset -c 0,1 "$tool" generate "$work/default.pic" >/dev/null 2>&1 || true
+  taskset -c 0,1 "$tool" generate "$work/default.pic" >/dev/null 2>"$work/generate.err" ||
+    failed generate "$work/generate.err"
   end=$(date +%s%N)
   row "tarvolk-pics generate, whole default set, on 2 cores" \
     "$(awk -v n=$((end - start)) 'BEGIN { printf "%.2f s", n / 1e9 }')" "<= 10 s"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # build, work, seconds, root: bench/run's
 # The web edition in headless Chromium: navigation to the first picture, the
 # download, the browser's CPU while waiting and while playing, the tick period.
 # Needs a site from scripts/build-web (TARVOLK_WEB_SITE, default
@@ -9,7 +10,7 @@ section_web() {
     row "web edition" "not built (scripts/build-web build/web-site; scripts/setup --bench)" "-"
     return 0
   fi
-  node "$root/bench/web.mjs" "$site" "$seconds" >"$work/web.out" 2>"$work/web.err" || true
+  node "$root/bench/web.mjs" "$site" "$seconds" >"$work/web.out" 2>"$work/web.err" || failed web "$work/web.err"
   local out=$work/web.out
   row "web: navigation to first picture, local server, median of 10" "$(value first_picture_median_ms "$out") ms" "<= 400 ms"
   row "web: navigation to first picture, slowest of 10" "$(value first_picture_max_ms "$out") ms" "-"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # build, work, seconds, root: bench/run's
 # The real game, tarvolk, in a window, measured from outside: start-up to the
 # first intro frame, CPU and wake-ups while a level runs (960x720, 1920x1080
 # and a 4K screen's 3840x2160) and while the help picture waits for a key, peak
@@ -11,8 +12,10 @@ window_probe() {
     row "tarvolk in a window ($mode)" "not built (bench_window_probe, tarvolk)" "-"
     return 1
   fi
+  local name=window-$mode${size:+-$size}
+  # shellcheck disable=SC2086  # no size: no argument
   "$bin" "$build/tarvolk" "$build/tarvolk.pic" "$mode" "$n" "${xpid:-0}" $size \
-    >"$work/window-$mode${size:+-$size}.out" 2>"$work/window-$mode${size:+-$size}.err" || true
+    >"$work/$name.out" 2>"$work/$name.err" || failed "$name" "$work/$name.err"
 }
 
 # The X server's share beside a figure, or why there is none.
