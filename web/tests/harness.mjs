@@ -59,13 +59,18 @@ export async function launch(profile) {
   });
 }
 
-// A page of the game; what it asked the network for and its errors are kept.
+// A page of the game; what it asked the network for, its errors, what it
+// wrote on its console and the requests that failed are kept.
 export async function openGame(browser, url, query = '') {
   const page = await browser.newPage();
   page.requests = [];
   page.errors = [];
+  page.notes = [];
   page.on('request', (r) => page.requests.push(r.url()));
   page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => page.notes.push(`console: ${m.text()}`));
+  page.on('requestfailed', (r) => page.notes.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+  page.on('response', (r) => { if (!r.ok()) page.notes.push(`response ${r.status()}: ${r.url()}`); });
   await page.goto(url + query);
   return page;
 }
@@ -143,7 +148,9 @@ export async function waitForScreens(page, screens, { timeout = 15000, rows = [0
     mkdirSync(SHOTS, { recursive: true });
     const file = join(SHOTS, `screen-${Date.now()}.png`);
     writeRgbaPng(file, await canvasPixels(page).catch(() => new Uint8Array(320 * 200 * 4)), 320, 200);
-    throw new Error(`the screen never showed what was expected (${n} bytes differ at the end; it is in ${file})`);
+    const notes = [...page.errors, ...(page.notes || [])].slice(-10).join('; ');
+    throw new Error(`the screen never showed what was expected (${n} bytes differ at the end; it is in ${file})` +
+                    (notes ? `; the page said: ${notes}` : ''));
   }
 }
 
