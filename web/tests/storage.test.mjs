@@ -44,14 +44,17 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await toLevel(page);
     const start = await player(page);
-    // Out into the sea, along, and back ashore: the strip behind is won.
+    // Out into the sea, along, and back ashore: the strip behind is won. The
+    // border is two cells of 4 pixels; each move goes on until the next key.
     await page.keyboard.press('ArrowDown');
-    await sleep(240);
+    const out = await playerOnceMoved(page, (at) => at.y > start.y + 8);
+    assert.ok(out.y > start.y + 8, `not out at sea: ${JSON.stringify(out)}`);
     await page.keyboard.press('ArrowRight');
-    await sleep(240);
+    const along = await playerOnceMoved(page, (at) => at.x > start.x + 8);
+    assert.ok(along.x > start.x + 8, `not along: ${JSON.stringify(along)}`);
     await page.keyboard.press('ArrowUp');
-    const ashore = await playerOnceMoved(page, (at) => at.y <= start.y && at.x > start.x);
-    assert.ok(ashore.y <= start.y && ashore.x > start.x, `not back ashore: ${JSON.stringify(ashore)}`);
+    const ashore = await playerOnceMoved(page, (at) => at.y < start.y + 8);
+    assert.ok(ashore.y < start.y + 8 && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify(ashore)}`);
     await page.keyboard.press('Escape');
     // The high-score screen asks for a name: the table was empty.
     await toScores(page);
