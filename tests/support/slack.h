@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef TARVOLK_TEST_SLACK_DEFAULT
+// The tests' build writes the configure's factor; anything else built on
+// these helpers (the window benchmark) starts from 1.
+#if __has_include("slack_default.h")
+#include "slack_default.h"
+#else
 #define TARVOLK_TEST_SLACK_DEFAULT 1
 #endif
 
