@@ -3,6 +3,7 @@
 // installed on the system).
 #include "fixtures.h"
 #include "screens.h"
+#include "slack.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using fixtures::readFile;
 const std::string APP_ID = "io.github.tarvolk.Tarvolk";
 
 // Package tools and lintian can take a while on a busy machine.
-constexpr std::chrono::minutes TOOL_LIMIT{5};
+const std::chrono::milliseconds TOOL_LIMIT = testslack::patient(std::chrono::minutes{5});
 
 struct Result {
     int status = -1;

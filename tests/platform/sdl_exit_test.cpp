@@ -4,6 +4,7 @@
 #include "game/break_handler.h"
 #include "platform/platform.h"
 #include "sdl_test_util.h"
+#include "slack.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,9 @@ TEST_P(SdlSignalWhileWaiting, CutsTheWaitShort) {
                 kill(getpid(), sig);
             }).detach();
             switch (c.waiting) {
-            case Waiting::Sleep: platform::sleepMs(20000); break;
+            case Waiting::Sleep:
+                platform::sleepMs(static_cast<int>(testslack::patient(std::chrono::seconds(20)).count()));
+                break;
             case Waiting::Paused:
                 sdltest::pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
                 for (int i = 0; i < 20; ++i) platform::keyWaiting();  // the pause lasts till a key

@@ -1,6 +1,7 @@
 // The high-score table next to things a player or another program may have
 // put there: what the player is told, and what is left on disk.
 #include "fixtures.h"
+#include "slack.h"
 #include "tables.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,7 @@ TEST(HostileFolder, FifosInThePlaceOfDataFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         // A hang would show as the timeout's status 124.
-        const std::string cmd = std::string("timeout 20 ") + TARVOLK_SIM + " " + c.args + " >out.txt 2>&1";
+        const std::string cmd = "timeout " + testslack::patientSeconds(20) + " " + TARVOLK_SIM + " " + c.args + " >out.txt 2>&1";
         const int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc));
         EXPECT_EQ(WEXITSTATUS(rc), c.status);

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "platform/headless/headless.h"
 #include "reset.h"
+#include "slack.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -34,7 +35,7 @@ struct ToolRun {
 
 ToolRun runTool(const std::string& args) {
     // A hang shows as the timeout's status 124.
-    const std::string cmd = std::string("timeout 60 '") + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
+    const std::string cmd = "timeout " + testslack::patientSeconds(60) + " '" + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ToolRun r{-1, {}};
     if (!p) return r;

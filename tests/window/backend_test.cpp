@@ -121,8 +121,8 @@ TEST_F(Backend, ASignalWakesTheWait) {
             platform::installBreakHandler([] { return platform::monotonicMs() < waitEnds ? 0 : 4; });
             const auto patience = static_cast<int>(xsession::patience().count());
             const std::string kill = "sleep 0.3; kill -INT " + std::to_string(getpid());
-            xsession::Child sender({"sh", "-c", kill}, {}, {}, logs_.path() / "kill.out", logs_.path() / "kill.err");
             waitEnds = platform::monotonicMs() + static_cast<std::uint64_t>(patience);
+            xsession::Child sender({"sh", "-c", kill}, {}, {}, logs_.path() / "kill.out", logs_.path() / "kill.err");
             platform::waitForKey(patience);
             std::_Exit(3);
         },

@@ -4,6 +4,7 @@
 #include "pause_sign.h"
 #include "reset.h"
 #include "screens.h"
+#include "slack.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,14 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(xsession::Clock::now() - from).count());
     }
 
+    // Waits until the window has this title.
+    bool titleBecomes(const std::string& want) {
+        for (auto end = xsession::Clock::now() + xsession::patience(); xsession::Clock::now() < end;
+             std::this_thread::sleep_for(10ms))
+            if (x_->title(window_) == want) return true;
+        return x_->title(window_) == want;
+    }
+
     void expectPlayfield(const std::string& name) {
         const Frame level = screens::picture(pics_, 3);
         screens::PlayfieldCheck last;
@@ -157,10 +166,11 @@ protected:
     void leaveIntro() {
         const Image banner = screens::scaled(screens::message("level 1", 5), rect_.w, rect_.h);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            std::this_thread::sleep_for(150ms);
+            std::this_thread::sleep_for(testslack::patient(150ms));
             press("space");
             auto [got, ok] = xsession::pollScreen(
-                *x_, rect_, [&](const Image& img) { return screens::mismatches(img, banner) == 0; }, 6s);
+                *x_, rect_, [&](const Image& img) { return screens::mismatches(img, banner) == 0; },
+                testslack::patient(6s));
             if (ok) {
                 xsession::writePng(shots_ / "banner.png", got);
                 return;
@@ -375,17 +385,18 @@ TEST_P(WindowPause, DimsThePictureUnderASign) {
     });
     xsession::writePng(shots_ / (name + "-paused.png"), got);
     EXPECT_TRUE(ok) << name << ": " << wrong;
-    EXPECT_EQ(x_->title(window_), "Tarvolk - paused");
+    EXPECT_TRUE(titleBecomes("Tarvolk - paused")) << x_->title(window_);
 
     if (GetParam() == Freeze::PauseKey)
         press("space");
     else
         x_->xdotool({"windowfocus", std::to_string(window_)});
     expectScreen(help, name + "-resumed");
-    std::this_thread::sleep_for(700ms);  // longer than a fade
+    EXPECT_TRUE(titleBecomes("Tarvolk")) << x_->title(window_);
+    // Had the key counted, the help would be fading out by now.
+    std::this_thread::sleep_for(testslack::patient(700ms));
     EXPECT_EQ(screens::mismatches(x_->grab(rect_), screens::scaled(help, rect_.w, rect_.h)), 0)
         << "the help picture went on";
-    EXPECT_EQ(x_->title(window_), "Tarvolk");
 }
 
 INSTANTIATE_TEST_SUITE_P(Freezes, WindowPause, ::testing::Values(Freeze::PauseKey, Freeze::FocusElsewhere),

@@ -13,6 +13,7 @@
 #undef Success
 #include "fixtures.h"
 #include "formats/png.h"
+#include "slack.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,10 +43,11 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Everything the tests wait for gets this long: the sanitizer build under a
-// parallel ctest can be many times slower than a release build.
+// parallel ctest can be many times slower than a release build, and the
+// machine may be busy besides. TARVOLK_WINDOW_PATIENCE_MS overrides it.
 inline milliseconds patience() {
     const char* s = std::getenv("TARVOLK_WINDOW_PATIENCE_MS");
-    return milliseconds(s ? std::atoi(s) : 40000);
+    return s ? milliseconds(std::atoi(s)) : testslack::patient(milliseconds(40000));
 }
 
 // A program on PATH, or empty.
@@ -123,7 +125,7 @@ public:
     void kill(int sig = SIGKILL) {
         if (pid_ > 0 && !status_) {
             ::kill(pid_, sig);
-            waitFor(milliseconds(10000));
+            waitFor(patience());
         }
     }
 
@@ -305,7 +307,7 @@ public:
             other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 32, 32, 0, 0, 0);
             XMapWindow(display_, other_);
             XSync(display_, False);
-            for (int i = 0; i < 200; ++i) {
+            for (auto end = Clock::now() + patience(); Clock::now() < end;) {
                 XWindowAttributes a{};
                 if (XGetWindowAttributes(display_, other_, &a) && a.map_state == IsViewable) break;
                 std::this_thread::sleep_for(milliseconds(5));

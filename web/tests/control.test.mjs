@@ -1,7 +1,7 @@
 // Leaving and pausing: Esc, Esc to the farewell, the break button, the pauses.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasPixels, openGame, sleep, stats, waitForScreens } from './harness.mjs';
+import { canvasPixels, newPage, openGame, patient, sleep, stats, waitForScreens } from './harness.mjs';
 import { SEED, env, freshBrowser, setUp, toLevel, toScores } from './game.mjs';
 
 setUp();
@@ -14,7 +14,7 @@ test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
     await page.keyboard.press('Escape');
     await toScores(page);
     await page.keyboard.press('Escape');
-    await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
+    await page.waitForSelector('#again:not([hidden])', { timeout: patient(10000) });
     const text = await page.$eval('#console', (e) => e.textContent);
     assert.match(text, /^Bye\. Come again\.\.\.$/m);
     assert.equal(await page.evaluate(() => document.body.dataset.ended), '1');
@@ -53,7 +53,7 @@ for (const way of BREAKS) {
         host.silence = () => { window.speaker.push(0); silence(); };
       });
       await way.press(page);
-      await page.waitForSelector('#again:not([hidden])', { timeout: 10000 });
+      await page.waitForSelector('#again:not([hidden])', { timeout: patient(10000) });
       assert.equal(await page.evaluate(() => document.body.dataset.ended), '0');
       const speaker = await page.evaluate(() => window.speaker);
       assert.equal(speaker[0], 440);
@@ -70,7 +70,7 @@ const PAUSES = [
   {
     name: 'another tab in front hides the page',
     async pause(page, browser) {
-      page.other = await browser.newPage();
+      page.other = await newPage(browser);
       await page.other.bringToFront();
     },
     async resume(page) {
@@ -92,7 +92,7 @@ for (const way of PAUSES) {
       const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
       await toLevel(page);
       await way.pause(page, browser);
-      await page.waitForSelector('#paused:not([hidden])', { timeout: 5000 });
+      await page.waitForSelector('#paused:not([hidden])', { timeout: patient(5000) });
       assert.equal(await page.title(), 'Tarvolk - paused');
       const before = await stats(page);
       const frame = await canvasPixels(page);
@@ -102,9 +102,11 @@ for (const way of PAUSES) {
       assert.equal(still.sleeps.length, before.sleeps.length);
       assert.equal(Buffer.compare(Buffer.from(await canvasPixels(page)), Buffer.from(frame)), 0);
       await way.resume(page);
-      await page.waitForSelector('#paused', { hidden: true, timeout: 5000 });
-      await sleep(500);
-      assert.ok((await stats(page)).presents > still.presents + 5, 'the balls move again');
+      await page.waitForSelector('#paused', { hidden: true, timeout: patient(5000) });
+      const moving = await page.waitForFunction((n) => Module.tarvolkHost.stats.presents > n,
+                                                { polling: 40, timeout: patient(5000) }, still.presents + 5)
+        .then(() => true, () => false);
+      assert.ok(moving, 'the balls move again');
       assert.equal(await page.title(), 'Tarvolk');
     } finally {
       await browser.close();
@@ -115,11 +117,11 @@ for (const way of PAUSES) {
 test('a page opened in a hidden tab waits, paused, until it is shown', async () => {
   const browser = await freshBrowser();
   try {
-    const page = await browser.newPage();
-    const front = await browser.newPage();
+    const page = await newPage(browser);
+    const front = await newPage(browser);
     await front.bringToFront();
     await page.goto(`${env.server.url}?seed=${SEED}`);
-    await page.waitForSelector('#paused:not([hidden])', { timeout: 15000 });
+    await page.waitForSelector('#paused:not([hidden])', { timeout: patient(15000) });
     const before = await stats(page);
     await sleep(1000);
     const still = await stats(page);
@@ -136,11 +138,11 @@ test('a page opened in a hidden tab waits, paused, until it is shown', async () 
 test('without its pictures the game says why and ends with status 2', async () => {
   const browser = await freshBrowser();
   try {
-    const page = await browser.newPage();
+    const page = await newPage(browser);
     await page.setRequestInterception(true);
     page.on('request', (r) => (r.url().endsWith('/tarvolk.pic') ? r.respond({ status: 404, body: '' }) : r.continue()));
     await page.goto(`${env.server.url}?seed=${SEED}`);
-    await page.waitForSelector('#again:not([hidden])', { timeout: 15000 });
+    await page.waitForSelector('#again:not([hidden])', { timeout: patient(15000) });
     assert.equal(await page.evaluate(() => document.body.dataset.ended), '2');
     assert.match(await page.$eval('#console', (e) => e.textContent), /^tarvolk: Can't open pictures file$/m);
   } finally {

@@ -5,7 +5,7 @@ import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import {
-  SITE, canvasPixels, centreOf, launch, paletteEntry, scratchDir, simulate, sleep, startServer,
+  SITE, canvasPixels, centreOf, launch, paletteEntry, patient, scratchDir, simulate, sleep, startServer,
   waitForScreen, waitForScreens,
 } from './harness.mjs';
 
@@ -61,10 +61,21 @@ export async function player(page) {
   return centreOf(await canvasPixels(page), playerColour());
 }
 
+// Where the player stands once it has got where moved() says, or where it
+// stands when patience runs out.
+export async function playerOnceMoved(page, moved) {
+  const end = Date.now() + patient(5000);
+  for (;;) {
+    const at = await player(page);
+    if ((at && moved(at)) || Date.now() > end) return at;
+    await sleep(40);
+  }
+}
+
 // The high-score screen has faded in and waits (for a name or a key).
 export async function toScores(page) {
   await waitForScreen(page, env.screens.scores.rgba, { rows: [180, 200] });
-  await sleep(300);  // past the last fade step, after which waiting keys are dropped
+  await sleep(patient(300));  // past the last fade step, after which waiting keys are dropped
 }
 
 // From a fresh page to level 1 with the player at rest: a key on the title
@@ -73,14 +84,14 @@ export async function toScores(page) {
 export async function toLevel(page) {
   await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
   for (let tries = 0; ; ++tries) {
-    await sleep(300);
+    await sleep(patient(300));
     await page.keyboard.press('Space');
     try {
       await page.waitForFunction(([r, g, b]) => {
         const d = Module.tarvolkHost.screenPixels();
         for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
         return false;
-      }, { polling: 40, timeout: 5000 }, playerColour());
+      }, { polling: 40, timeout: patient(5000) }, playerColour());
       return;
     } catch (e) {
       if (tries === 3) throw new Error('level 1 never began');

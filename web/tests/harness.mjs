@@ -18,6 +18,19 @@ const SERVER = new URL('../serve.mjs', import.meta.url).pathname;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// How much longer than on a quiet machine anything may take:
+// TARVOLK_TEST_SLACK as ./test sets it, else the factor of the configure.
+function readSlack() {
+  const s = process.env.TARVOLK_TEST_SLACK ?? process.env.TARVOLK_TEST_SLACK_DEFAULT ?? '1';
+  // A typo must not quietly shorten every limit.
+  if (!/^[1-9][0-9]{0,5}$/.test(s)) throw new Error(`TARVOLK_TEST_SLACK must be a whole number from 1 up, not '${s}'`);
+  return Number(s);
+}
+export const SLACK = readSlack();
+
+// A limit of ms on a quiet machine, stretched.
+export const patient = (ms) => ms * SLACK;
+
 // The promise's value, or a failure naming what did not happen within ms.
 export function within(promise, ms, what) {
   let timer;
@@ -33,7 +46,7 @@ export function scratchDir(name) {
 export async function startServer(root = SITE) {
   const child = spawn(process.execPath, [SERVER, root, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((ok, fail) => {
-    const timer = setTimeout(() => fail(new Error('the server did not start')), 10000);
+    const timer = setTimeout(() => fail(new Error('the server did not start')), patient(10000));
     child.stdout.once('data', (d) => { clearTimeout(timer); ok(String(d).trim()); });
     child.once('exit', (code) => fail(new Error(`the server ended with ${code}`)));
   });
@@ -50,6 +63,8 @@ export async function startServer(root = SITE) {
 export async function launch(profile) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
+    timeout: patient(30000),
+    protocolTimeout: patient(180000),
     headless: true,
     userDataDir: profile,
     defaultViewport: { width: 800, height: 600 },
@@ -59,10 +74,17 @@ export async function launch(profile) {
   });
 }
 
+// A blank page whose waits without a limit of their own get a stretched one.
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(patient(30000));
+  return page;
+}
+
 // A page of the game; what it asked the network for, its errors, what it
 // wrote on its console and the requests that failed are kept.
 export async function openGame(browser, url, query = '') {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   page.requests = [];
   page.errors = [];
   page.notes = [];
@@ -141,7 +163,7 @@ export async function waitForScreens(page, screens, { timeout = 15000, rows = [0
     const found = await page.waitForFunction(() => {
       const i = window.__shown();
       return i >= 0 ? i + 1 : 0;
-    }, { polling: 40, timeout });
+    }, { polling: 40, timeout: patient(timeout) });
     return (await found.jsonValue()) - 1;
   } catch (e) {
     const n = await page.evaluate(() => window.__differences()).catch(() => -1);

@@ -4,9 +4,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { join } from 'node:path';
-import { canvasPixels, centreOf, openGame, simulate, sleep, waitForScreen, within } from './harness.mjs';
+import { canvasPixels, centreOf, newPage, openGame, patient, simulate, sleep, waitForScreen, within } from './harness.mjs';
 import { readPng } from './png.mjs';
-import { PICTURES, SEED, env, freshBrowser, player, playerColour, profile, setUp, toLevel } from './game.mjs';
+import {
+  PICTURES, SEED, env, freshBrowser, player, playerColour, playerOnceMoved, profile, setUp, toLevel,
+} from './game.mjs';
 
 setUp();
 
@@ -51,7 +53,7 @@ test('the level banner holds the screen while the level is set up behind it', as
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await waitForScreen(page, env.screens.title.rgba);
-    await sleep(300);  // past the last fade step, after which waiting keys are dropped
+    await sleep(patient(300));  // past the last fade step, after which waiting keys are dropped
     await page.keyboard.press('Space');
     await waitForScreen(page, banner.rgba);
   } finally {
@@ -86,7 +88,7 @@ for (const way of STEERING) {
   test(`${way.name} move the player`, async () => {
     const browser = await freshBrowser();
     try {
-      const page = await browser.newPage();
+      const page = await newPage(browser);
       if (way.touch) await page.setViewport({ width: 800, height: 600, hasTouch: true });
       await page.goto(`${env.server.url}?seed=${SEED}`);
       await toLevel(page);
@@ -94,12 +96,10 @@ for (const way of STEERING) {
       const expected = centreOf(env.screens.level.rgba, playerColour());
       assert.deepEqual(start, expected, 'the player starts where the simulator has it');
       await way.right(page);
-      await sleep(400);
-      const right = await player(page);
+      const right = await playerOnceMoved(page, (at) => at.x > start.x + 8);
       assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
       await way.down(page);
-      await sleep(300);
-      const down = await player(page);
+      const down = await playerOnceMoved(page, (at) => at.y > right.y + 8);
       assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
     } finally {
       await browser.close();
@@ -157,8 +157,8 @@ test('the screenshot button saves the frame as a PNG', async () => {
     const saved = new Promise((ok) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && ok()));
     await waitForScreen(page, env.screens.help.rgba, { timeout: 20000 });
     await page.click('#screenshot');
-    assert.equal(await within(named, 20000, 'no download began'), 'tarvolk-0001.png');
-    await within(saved, 20000, 'no download finished');
+    assert.equal(await within(named, patient(20000), 'no download began'), 'tarvolk-0001.png');
+    await within(saved, patient(20000), 'no download finished');
     const file = join(dir, 'tarvolk-0001.png');
     const shot = readPng(file);
     assert.equal(shot.width, 320);

@@ -4,8 +4,12 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { PICTURE_BYTES, launch, openGame, simulate, sleep, waitForScreen, waitForScreens } from './harness.mjs';
-import { PICTURES, SEED, env, freshBrowser, profile, setUp, toLevel, toScores } from './game.mjs';
+import {
+  PICTURE_BYTES, launch, openGame, patient, simulate, sleep, waitForScreen, waitForScreens,
+} from './harness.mjs';
+import {
+  PICTURES, SEED, env, freshBrowser, player, playerOnceMoved, profile, setUp, toLevel, toScores,
+} from './game.mjs';
 
 setUp();
 
@@ -39,23 +43,29 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await toLevel(page);
-    // Out into the sea, along, and back ashore: the strip behind is won.
+    const start = await player(page);
+    // Out into the sea, along, and back ashore: the strip behind is won. The
+    // border is two cells of 4 pixels; each move goes on until the next key.
     await page.keyboard.press('ArrowDown');
-    await sleep(240);
+    const out = await playerOnceMoved(page, (at) => at.y > start.y + 8);
+    assert.ok(out.y > start.y + 8, `not out at sea: ${JSON.stringify(out)}`);
     await page.keyboard.press('ArrowRight');
-    await sleep(240);
+    const along = await playerOnceMoved(page, (at) => at.x > start.x + 8);
+    assert.ok(along.x > start.x + 8, `not along: ${JSON.stringify(along)}`);
     await page.keyboard.press('ArrowUp');
-    await sleep(800);
+    const ashore = await playerOnceMoved(page, (at) => at.y < start.y + 8);
+    assert.ok(ashore.y < start.y + 8 && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify(ashore)}`);
     await page.keyboard.press('Escape');
     // The high-score screen asks for a name: the table was empty.
     await toScores(page);
     await page.keyboard.type('Web');
     await page.keyboard.press('Enter');
     // The save is in IndexedDB before the game goes on; close at once.
-    for (let i = 0; i < 100 && !table; ++i) {
+    for (const end = Date.now() + patient(5000); !table && Date.now() < end;) {
       table = await storedTable(page);
       if (!table) await sleep(50);
     }
+    table ??= await storedTable(page);
     assert.ok(table, 'the table reached the browser storage');
   } finally {
     await browser.close();
@@ -70,7 +80,7 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   browser = await launch(dir);
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await page.waitForFunction(() => Module.tarvolkHost && Module.tarvolkHost.running, { timeout: 15000 });
+    await page.waitForFunction(() => Module.tarvolkHost && Module.tarvolkHost.running, { timeout: patient(15000) });
     const kept = await page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.dat')));
     assert.deepEqual(kept, table);
     const expected = simulate({
