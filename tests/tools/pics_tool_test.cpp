@@ -104,11 +104,12 @@ Rgb8 testScene(int w = 320, int h = 240) {
     return rgb;
 }
 
+// The build made the default set with this same tool: a second run here must
+// give the same bytes, and the tests below read the build's.
 TEST_F(PicsToolTest, GenerateIsDeterministicAndPassesItsOwnCheck) {
-    const fs::path a = dir / "a.pic", b = dir / "b.pic";
+    const fs::path a = dir / "a.pic";
     ASSERT_EQ(runTool("generate " + q(a)).status, 0);
-    ASSERT_EQ(runTool("generate " + q(b)).status, 0);
-    const std::string first = readFile(a), second = readFile(b);
+    const std::string first = readFile(a), second = readFile(TARVOLK_PICTURES);
     ASSERT_EQ(first.size() % PICTURE_BYTES, 0u);
     EXPECT_GE(first.size() / PICTURE_BYTES, 27u);
     EXPECT_TRUE(first == second) << "two runs of generate differ";
@@ -157,9 +158,7 @@ bool findSprite(const Pic& p, const std::uint8_t* table, int k) {
 }
 
 TEST_F(PicsToolTest, TheHelpPictureShowsTheGamesPiecesInTheGamesColours) {
-    const fs::path pic = dir / "default.pic";
-    ASSERT_EQ(runTool("generate " + q(pic)).status, 0);
-    const std::vector<Pic> pics = readPics(pic);
+    const std::vector<Pic> pics = readPics(TARVOLK_PICTURES);
     ASSERT_GE(pics.size(), 3u);
     const Pic& help = pics[1];
     EXPECT_TRUE(findSprite(help, SEA_BALL_SPRITE, 2));
@@ -189,9 +188,7 @@ TEST_F(PicsToolTest, TheHelpPictureShowsTheGamesPiecesInTheGamesColours) {
 }
 
 TEST_F(PicsToolTest, LevelCoversDifferFromLevelToLevelAndAreNotGrey) {
-    const fs::path pic = dir / "default.pic";
-    ASSERT_EQ(runTool("generate " + q(pic)).status, 0);
-    const std::vector<Pic> pics = readPics(pic);
+    const std::vector<Pic> pics = readPics(TARVOLK_PICTURES);
     ASSERT_GE(pics.size(), 4u);
     auto cover = [&](std::size_t i) {
         return std::array<int, 3>{pics[i].component(3, 0), pics[i].component(3, 1), pics[i].component(3, 2)};
@@ -208,9 +205,8 @@ TEST_F(PicsToolTest, LevelCoversDifferFromLevelToLevelAndAreNotGrey) {
 }
 
 TEST_F(PicsToolTest, InfoNamesARoleColourThePictureIsFullOf) {
-    const fs::path good = dir / "default.pic", bad = dir / "bad.pic";
-    ASSERT_EQ(runTool("generate " + q(good)).status, 0);
-    const std::vector<Pic> pics = readPics(good);
+    const fs::path bad = dir / "bad.pic";
+    const std::vector<Pic> pics = readPics(TARVOLK_PICTURES);
     ASSERT_GE(pics.size(), 4u);
     // The colour most of picture 3 is made of.
     std::array<int, 256> count{};
