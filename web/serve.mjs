@@ -52,6 +52,11 @@ const server = createServer(async (request, response) => {
     response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
   }
 });
+server.on('error', (e) => {
+  const why = e.code === 'EADDRINUSE' ? 'the port is taken (--port N picks another, 0 any free one)' : e.message;
+  console.error(`serve: cannot listen on 127.0.0.1:${port}: ${why}`);
+  process.exit(1);
+});
 server.listen(port, '127.0.0.1', () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
 });
