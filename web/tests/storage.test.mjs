@@ -46,12 +46,14 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
     const start = await player(page);
     // Out into the sea, along, and back ashore: the strip behind is won. The
     // border is two cells of 4 pixels; each move goes on until the next key.
+    // A capture scores only from 24 cells on: eight cells out and eight along
+    // win more than that, on the path the seed keeps clear of the balls.
     await page.keyboard.press('ArrowDown');
-    const out = await playerOnceMoved(page, (at) => at.y > start.y + 8);
-    assert.ok(out.y > start.y + 8, `not out at sea: ${JSON.stringify(out)}`);
+    const out = await playerOnceMoved(page, (at) => at.y >= start.y + 32);
+    assert.ok(out.y >= start.y + 32, `not out at sea: ${JSON.stringify(out)}`);
     await page.keyboard.press('ArrowRight');
-    const along = await playerOnceMoved(page, (at) => at.x > start.x + 8);
-    assert.ok(along.x > start.x + 8, `not along: ${JSON.stringify(along)}`);
+    const along = await playerOnceMoved(page, (at) => at.x >= start.x + 32);
+    assert.ok(along.x >= start.x + 32, `not along: ${JSON.stringify(along)}`);
     await page.keyboard.press('ArrowUp');
     const ashore = await playerOnceMoved(page, (at) => at.y < start.y + 8);
     assert.ok(ashore.y < start.y + 8 && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify(ashore)}`);
