@@ -14,26 +14,20 @@ namespace {
 // region needs no deep stack; each cell is queued once, so the grid size
 // suffices.
 std::array<Point, GRID_COLS * GRID_ROWS> queue;
-int queued = 0;
-
-// Bounding box of the cells marked by the last fill: the only place where
-// CELL_REGION can be found afterwards.
-std::int16_t boxX0, boxX1, boxY0, boxY1;
 
 }  // namespace
 
-void Player::fillRegion(std::int8_t x, std::int8_t y) {
+Player::Box Player::fillRegion(std::int8_t x, std::int8_t y) {
     // The fill keeps its count and box in locals and reaches the cells on the
     // grid straight: through the field's accessor every cell it writes could
     // be any of them, and the grid's storage, as far as the compiler knows.
-    Cell* const grid = field->data();  // as the first access through at would, gives the grid its own storage
+    Cell* const grid = field->data();
     int count = 0;
     std::int16_t x0 = GRID_COLS, y0 = GRID_ROWS, x1 = -1, y1 = -1;
     std::int16_t balls = seaBallCells;
     auto enter = [&](int cx, int cy) {
-        // A neighbour off the grid goes through at, like every cell access
-        // once did: it ends the program with the index message instead of
-        // reading past the grid.
+        // A neighbour off the grid goes through at: it ends the program with
+        // the index message instead of reading past the grid.
         Cell& c = cx >= 0 && cx < GRID_COLS && cy >= 0 && cy < GRID_ROWS
                       ? grid[cx + GRID_COLS * cy]
                       : field->at(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy));
@@ -54,12 +48,8 @@ void Player::fillRegion(std::int8_t x, std::int8_t y) {
         enter(p.x, p.y + 1);
         enter(p.x, p.y - 1);
     }
-    queued = count;
-    boxX0 = x0;
-    boxX1 = x1;
-    boxY0 = y0;
-    boxY1 = y1;
     seaBallCells = balls;
+    return {x0, y0, x1, y1};
 }
 
 void Player::capture() {
@@ -70,11 +60,11 @@ void Player::capture() {
         for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
             const Cell c = cell(x, y);
             if (!(c & CELL_COVERED) || (c & CELL_VISITED)) continue;
-            fillRegion(static_cast<std::int8_t>(x), static_cast<std::int8_t>(y));
+            const Box box = fillRegion(static_cast<std::int8_t>(x), static_cast<std::int8_t>(y));
             // The walk over the grid, kept to the box where the region lies:
             // one walk per region over the whole grid would cost milliseconds.
-            for (std::int16_t rx = boxX0; rx <= boxX1; ++rx) {
-                for (std::int16_t ry = boxY0; ry <= boxY1; ++ry) {
+            for (std::int16_t rx = box.x0; rx <= box.x1; ++rx) {
+                for (std::int16_t ry = box.y0; ry <= box.y1; ++ry) {
                     Cell& here = cell(rx, ry);
                     if (!(here & CELL_REGION)) continue;
                     if (seaBallCells == 0) {

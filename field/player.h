@@ -28,9 +28,14 @@ public:
 
     // Uncovers and counts every covered region that holds no sea ball.
     void capture();
-    // Marks the region of (x, y) with CELL_REGION and CELL_VISITED and counts
-    // its sea-ball cells into seaBallCells.
-    void fillRegion(std::int8_t x, std::int8_t y);
+    // The bounding box of the cells a fill marked: the only place where
+    // CELL_REGION can be found afterwards.
+    struct Box {
+        std::int16_t x0, y0, x1, y1;
+    };
+    // Marks the region of (x, y) with CELL_REGION and CELL_VISITED, counts its
+    // sea-ball cells into seaBallCells and returns where it lies.
+    Box fillRegion(std::int8_t x, std::int8_t y);
     // Shows the whole picture over sprites and cover, then waits for a key.
     void revealAll();
 

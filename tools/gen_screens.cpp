@@ -163,8 +163,7 @@ Art titleScreen() {
 namespace {
 
 // The game's own colours, drawn over a picture as the game draws them.
-constexpr std::int8_t ROLE_BLACK = 0, ROLE_BRIGHT = 1, ROLE_GAUGE = 2, ROLE_COVER = 3,
-                      ROLE_FILL = 4, ROLE_PLAYER = 5;
+constexpr std::int8_t ROLE_BRIGHT = 1, ROLE_GAUGE = 2, ROLE_COVER = 3, ROLE_FILL = 4;
 
 struct RoleLayer {
     std::vector<std::int8_t> px = std::vector<std::int8_t>(320 * 200, NO_ROLE);

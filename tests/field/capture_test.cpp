@@ -146,8 +146,13 @@ TEST_F(Capture, FillMarksTheComponentAndCountsItsBallCells) {
     field.at(6, 5) |= CELL_SEA_BALL;
     field.at(40, 5) |= CELL_SEA_BALL;
     Player p(&field, Point(30, 0));
-    p.fillRegion(2, 2);
+    const Player::Box box = p.fillRegion(2, 2);
     EXPECT_EQ(seaBallCells, 2);
+    // Left of the trail, inside the border of two cells.
+    EXPECT_EQ(box.x0, 2);
+    EXPECT_EQ(box.y0, 2);
+    EXPECT_EQ(box.x1, 19);
+    EXPECT_EQ(box.y1, 43);
     EXPECT_EQ(countCells(field, CELL_REGION), 18 * 42);
     EXPECT_EQ(countCells(field, CELL_VISITED), 18 * 42);
     EXPECT_EQ(field.get(19, 43) & CELL_REGION, CELL_REGION);
