@@ -4,7 +4,7 @@
 #include "app/replay_options.h"
 #include "autoplay/driver.h"
 #include "game/entry.h"
-#include "formats/files.h"
+#include "storage/files.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 

@@ -1,6 +1,6 @@
 #include "formats/png.h"
 
-#include "formats/files.h"
+#include "storage/files.h"
 #include "formats/palette.h"
 #include "formats/screen_size.h"
 

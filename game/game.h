@@ -10,7 +10,7 @@
 #include "field/mover.h"
 #include "field/player.h"
 #include "field/playfield.h"
-#include "formats/files.h"
+#include "storage/files.h"
 #include "game/highscores.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "core/keyboard.h"
 #include "display/picture.h"
-#include "formats/files.h"
+#include "storage/files.h"
 #include "game/game.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/replay.h"
 
-#include "formats/files.h"
+#include "storage/files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // the backends give.
 #include "platform/replay.h"
 
-#include "formats/files.h"
+#include "storage/files.h"
 #include "platform/platform.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "tools/colour.h"
 
-#include "formats/files.h"
+#include "storage/files.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,6 @@
 #include "tools/picfile.h"
 
-#include "formats/files.h"
+#include "storage/files.h"
 
 #include <cerrno>
 #include <cstdio>

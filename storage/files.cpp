@@ -1,4 +1,4 @@
-#include "formats/files.h"
+#include "storage/files.h"
 
 #include <atomic>
 #include <cctype>
