@@ -22,7 +22,7 @@ namespace {
 
 // The velocity of the player's next move with key in the latch.
 Point stepOf(const Board& board, const PlayerView& p, KeyWord key) {
-    return motion::playerStep(p.pos, p.vel, p.onLand, key, board.cover());
+    return motion::playerStep(p.pos, p.vel, p.onLand, key, board.cover()).velocity;
 }
 
 }  // namespace

@@ -117,15 +117,24 @@ constexpr Steering steer(Point velocity, KeyWord key, bool atSea) {
 // ashore: it stops there until a new key.
 constexpr bool comesAshore(bool onLand, bool standsAtSea) { return !onLand && !standsAtSea; }
 
-// The velocity of the player's next move with key latched: the key, the
-// grid's edge, coming ashore. Trail cells keep the cover, so covered tells
-// sea from land for the player too.
+// The player's move with key latched, as far as the rules decide it.
+struct PlayerMove {
+    Point velocity;  // of this tick's step: the key, the grid's edge, coming ashore
+    Point facing;    // the cell the key points at; the own trail there is run into
+    bool stopped;    // the opposite arrow at sea stopped the player: the keyboard empties
+    bool ashore;     // come ashore: the player stays put and the keyboard empties
+};
+
+// Trail cells keep the cover, so covered tells sea from land for the player
+// too. The trail ahead is met before coming ashore stops the player.
 template <class Covered>
-constexpr Point playerStep(Point position, Point velocity, bool onLand, KeyWord key, const Covered& covered) {
-    Point v = steer(velocity, key, !onLand).velocity;
-    if (leavesGrid(classifyStep(position, advance(position, v), covered))) v = Point(0, 0);
-    if (comesAshore(onLand, covered(position.x, position.y))) v = Point(0, 0);
-    return v;
+constexpr PlayerMove playerStep(Point position, Point velocity, bool onLand, KeyWord key, const Covered& covered) {
+    const Steering steering = steer(velocity, key, !onLand);
+    const Point facing = advance(position, steering.velocity);
+    Point v = leavesGrid(classifyStep(position, facing, covered)) ? Point(0, 0) : steering.velocity;
+    const bool ashore = comesAshore(onLand, covered(position.x, position.y));
+    if (ashore) v = Point(0, 0);
+    return {v, facing, steering.flush, ashore};
 }
 
 }  // namespace motion

@@ -11,9 +11,10 @@ void stepMarked(Mover& m, Cell flag) {
     m.field->at(m.position.x, m.position.y) |= flag;
 }
 
-// The bounce shared by both kinds of ball.
+// The bounce shared by both kinds of ball; the step that follows goes to the
+// cell ballStep foresees.
 MoveResult bounce(Mover& m) {
-    m.velocity = motion::bounce(m.position, m.velocity, motion::coverOf(*m.field));
+    m.velocity = motion::ballStep({m.position, m.velocity}, motion::coverOf(*m.field)).velocity;
     return MoveResult::GoOn;
 }
 

@@ -26,19 +26,15 @@ Player::~Player() {
 MoveResult Player::move() {
     const KeyWord key = latchedKey();
     if (key == KEY_ESC) return MoveResult::Quit;
-    const motion::Steering steering = motion::steer(velocity, key, onLand == 0);
-    velocity = steering.velocity;
-    if (steering.flush) flushKeys();
-
+    step_ = motion::playerStep(position, velocity, onLand != 0, key, motion::coverOf(*field));
+    if (step_.stopped) flushKeys();
     const MoveResult r = lookAhead();
+    // Ashore: stay put until a new key.
+    if (step_.ashore) flushKeys();
+    velocity = step_.velocity;
 
     const Cell here = field->at(position.x, position.y);
     const bool atSea = (here & (CELL_COVERED | CELL_TRAIL)) != 0;
-    if (motion::comesAshore(onLand != 0, atSea)) {
-        // Ashore: stay put until a new key.
-        velocity = Point(0, 0);
-        flushKeys();
-    }
     if (atSea) {
         onLand = 0;
         if ((here & CELL_TRAIL) == 0) {
@@ -70,9 +66,7 @@ void Player::closeTrail() {
 }
 
 MoveResult Player::lookAhead() {
-    const Point next = motion::advance(position, velocity);
-    if (motion::leavesGrid(classifyStep(next))) velocity = Point(0, 0);
-    return probeCell(next) == PROBE_TRAIL ? MoveResult::Hit : MoveResult::GoOn;
+    return probeCell(step_.facing) == PROBE_TRAIL ? MoveResult::Hit : MoveResult::GoOn;
 }
 
 void Player::draw() {

@@ -20,7 +20,7 @@ public:
 
     // Quit on Esc (nothing else happens), Hit after running into the own trail.
     MoveResult move() override;
-    // Stops at the grid's edge; Hit when the next cell holds the trail.
+    // Hit when the cell the key points at holds the trail.
     MoveResult lookAhead() override;
     void draw() override;
     // Erases the sprite; at sea the trail goes back under the cover.
@@ -44,4 +44,6 @@ public:
 
 private:
     void closeTrail();
+
+    motion::PlayerMove step_{};  // this tick's, for lookAhead
 };

@@ -57,11 +57,31 @@ TEST_P(PlayerStep, ForeseesTheVelocityOfThePlayersMove) {
     p.onLand = c.onLand ? 1 : 0;
     if (c.key) headless::pushKey(c.key);
 
-    const Point foreseen = motion::playerStep(c.start, c.velocity, c.onLand, c.key, motion::coverOf(field));
+    const Point foreseen = motion::playerStep(c.start, c.velocity, c.onLand, c.key, motion::coverOf(field)).velocity;
     EXPECT_EQ(foreseen, c.expected);
     p.move();
     EXPECT_EQ(p.velocity, foreseen);
     EXPECT_EQ(p.position, Point(c.start.x + foreseen.x, c.start.y + foreseen.y));
+}
+
+// Coming ashore stops the player, but a key pointing at the own trail beside
+// the shore still runs into it on that tick.
+TEST_F(Rules, ComingAshoreBesideTheTrailRunsIntoIt) {
+    const Point shore(10, 20), trailAhead(11, 20);
+    field.at(shore.x, shore.y) &= static_cast<Cell>(~CELL_COVERED);
+    for (const Point t : {Point(11, 21), trailAhead, Point(11, 19), Point(10, 19)}) field.at(t.x, t.y) |= CELL_TRAIL;
+    Player p(&field, shore);
+    p.velocity = Point(0, 1);
+    p.onLand = 0;
+    headless::pushKey(KEY_RIGHT);
+
+    const motion::PlayerMove foreseen =
+        motion::playerStep(shore, p.velocity, false, KEY_RIGHT, motion::coverOf(field));
+    EXPECT_TRUE(foreseen.ashore);
+    EXPECT_EQ(foreseen.velocity, Point(0, 0));
+    EXPECT_EQ(foreseen.facing, trailAhead);
+    EXPECT_EQ(p.move(), MoveResult::Hit);
+    EXPECT_EQ(p.position, shore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerStep, ::testing::ValuesIn(PLAYER_CASES),
