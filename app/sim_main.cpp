@@ -2,7 +2,7 @@
 // or by the automatic player.
 #include "app/keyscript.h"
 #include "app/replay_options.h"
-#include "autoplay/driver.h"
+#include "autoplay/bot.h"
 #include "game/entry.h"
 #include "storage/files.h"
 #include "game/game.h"

@@ -5,7 +5,7 @@
 //
 // runGame never returns, so each measurement plays its game in a child process
 // and sends its figures back through a pipe.
-#include "autoplay/driver.h"
+#include "autoplay/bot.h"
 #include "fixtures.h"
 #include "game/entry.h"
 #include "game/game.h"

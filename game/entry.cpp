@@ -30,7 +30,7 @@ void runGame(std::optional<std::uint32_t> seed) {
         case LEVEL_CLEARED:
         case LEVEL_RUNNING:  // runLevel never returns with it
             n = static_cast<std::int16_t>(n + 1);
-            if (n >= 10) {
+            if (n > LAST_LEVEL) {
                 game.showCongratulations();
                 game.showHighScores();
             }

@@ -24,6 +24,9 @@ enum LevelResult : std::int16_t {
 };
 
 constexpr std::int16_t START_LIVES = 5;
+// Clearing this level, or any after it, earns "Congratulations" and the
+// high-score screen; play then goes on with the next level.
+constexpr std::int16_t LAST_LEVEL = 9;
 constexpr double TARGET_SHARE = 0.7;
 constexpr double TIMER_FULL = 30000.0;
 constexpr double TIMER_PER_TICK = 30.0;

@@ -4,6 +4,7 @@
 #include "display/font.h"
 #include "display/name_entry.h"
 #include "game/game.h"
+#include "game/highscore_screen.h"
 #include "game/pictures_file.h"
 #include "game/screens.h"
 #include "platform/platform.h"

@@ -2,8 +2,6 @@
 // the Game's screens and for tests that draw the screen they expect.
 #pragma once
 
-#include "game/highscores.h"
-
 #include <cstdint>
 
 // The message screens: black, one line of text near the middle.
@@ -12,8 +10,3 @@ void showMessageScreen(const char* text, std::uint8_t colour);
 constexpr int MESSAGE_HOLD_MS = 1500;
 // How long the fatal message waits for a key before the program ends.
 constexpr std::int16_t FATAL_HOLD_MS = 3000;
-
-// The high-score table's rows and prompt lines; rows holding score in colour 1.
-void drawHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score);
-// The line shown when a result does not enter the table.
-void drawYourScore(std::int32_t score);

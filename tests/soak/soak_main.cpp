@@ -7,7 +7,7 @@
 // Runs in a fresh temporary folder. Exit status 0 when the run reached its time
 // limit with at least MIN_TICKS ticks played and nothing found; 1 otherwise,
 // with what was found and where on stderr.
-#include "autoplay/driver.h"
+#include "autoplay/bot.h"
 #include "board_check.h"
 #include "fixtures.h"
 #include "reset.h"

@@ -5,6 +5,7 @@
 #include "display/font.h"
 #include "formats/pictures.h"
 #include "game/game.h"
+#include "game/highscore_screen.h"
 #include "game/screens.h"
 #include "formats/palette.h"
 #include "platform/headless/headless.h"

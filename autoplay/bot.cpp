@@ -1,4 +1,4 @@
-#include "autoplay/driver.h"
+#include "autoplay/bot.h"
 
 #include "autoplay/forecast.h"
 #include "autoplay/planner.h"
@@ -93,7 +93,7 @@ bool Bot::Impl::inLevelFlush() const {
 
 KeyWord Bot::Impl::screenKey() const {
     const bool table = game.result == LEVEL_GAME_OVER || game.result == LEVEL_QUIT ||
-                       (game.result == LEVEL_CLEARED && game.level >= 9);
+                       (game.result == LEVEL_CLEARED && game.level >= LAST_LEVEL);
     if (!table || game.score == 0) return KEY_ENTER;
     // The new row is the last one with the game's score; while the name entry
     // runs its name is what has been typed so far.
