@@ -159,9 +159,16 @@ bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
         return false;
     }
     const bool present = r == TableRead::Read;
-    // Another game saved since: keep its table and add ours to it.
+    // Another game saved since: keep its table and add ours to it. Should the
+    // write fail, the table goes back to what this game had, so that the
+    // next save still tells its own entries from the other game's.
+    HighScoreEntry own[HIGH_SCORE_ENTRIES];
+    std::memcpy(own, table, sizeof own);
     if (present != seenPresent_ || now != seen_) addNewEntries(table, seen_, now);
-    if (!saveHighScoreTable(table, path_.c_str())) return false;
+    if (!saveHighScoreTable(table, path_.c_str())) {
+        std::memcpy(table, own, sizeof own);
+        return false;
+    }
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     toBytes(table, bytes);
     seen_.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);

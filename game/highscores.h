@@ -40,7 +40,8 @@ public:
     explicit HighScoreFile(const char* path) : path_(path) {}
     // Loads into a blank table; an unreadable file is reported once on stderr.
     void load(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
-    // Saves the table; afterwards the table is what the file holds.
+    // Saves the table; afterwards the table is what the file holds. A failed
+    // save leaves table and file as they were.
     bool save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
 
 private:

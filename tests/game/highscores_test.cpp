@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -160,6 +162,48 @@ TEST(HighScores, GamesSavingInTurnKeepEachOthersEntries) {
         EXPECT_STREQ(now[i].name, want[i].second) << i;
     }
     EXPECT_EQ(std::memcmp(a, now, sizeof now), 0) << "the game shows the table it saved";
+}
+
+// A's save fails (the disk full) just after B saved: A's later save must
+// neither count B's entry as A's a second time nor lose A's own.
+TEST(HighScores, FailedSaveLeavesNothingALaterSaveMisreads) {
+    fixtures::TempDir dir;
+    Table start{};
+    fill(start, {900, 800, 700, 600, 500, 400, 300, 200});
+    ASSERT_TRUE(saveHighScoreTable(start, "scores"));
+    HighScoreFile fileA("scores"), fileB("scores");
+    Table a, b;
+    fileA.load(a);
+    fileB.load(b);
+    insertHighScore(a, 8, 150, 3);
+    std::strncpy(a[8].name, "alice", HIGH_SCORE_NAME_BYTES);
+    insertHighScore(b, 8, 180, 4);
+    std::strncpy(b[8].name, "bob", HIGH_SCORE_NAME_BYTES);
+    ASSERT_TRUE(fileB.save(b));
+
+    Table before;
+    std::memcpy(before, a, sizeof a);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{100, RLIM_INFINITY}, none{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const bool failed = !fileA.save(a);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(std::memcmp(a, before, sizeof a), 0) << "a failed save leaves the game's table as it was";
+
+    ASSERT_TRUE(fileA.save(a));
+    Table now;
+    ASSERT_EQ(loadHighScores(now, "scores"), TableRead::Read);
+    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"}, {800, "P1"}, {700, "P2"}, {600, "P3"},
+                                                         {500, "P4"}, {400, "P5"}, {300, "P6"}, {200, "P7"},
+                                                         {180, "bob"}, {150, "alice"}};
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        EXPECT_EQ(now[i].score, want[i].first) << i;
+        EXPECT_STREQ(now[i].name, want[i].second) << i;
+    }
 }
 
 // With no other game about, a save writes exactly this game's table, even over
