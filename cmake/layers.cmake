@@ -52,3 +52,44 @@ function(tarvolk_headers target)
     target_include_directories(${target} PRIVATE ${root}/all INTERFACE ${seen})
   endif()
 endfunction()
+
+# The check that tests, benchmarks and fuzzers are held to the layering too:
+# tarvolk_layer_probes(PREFIX) makes, in the calling folder, targets left out
+# of the build whose one source includes a single header. PREFIX_fails_* must
+# stop at that include, not found; PREFIX_compiles_* are the same includes
+# with what provides them linked. tests/layers builds them one by one.
+set(TARVOLK_LAYER_PROBES
+  # game/game.h: a layer above the one linked, and the layer itself.
+  fails_unlinked_layer tarvolk_core game/game.h
+  compiles_linked_layer tarvolk_game game/game.h
+  # platform/common.h: private to platform/, seen by internals' targets only.
+  fails_unlinked_private tarvolk_core platform/common.h
+  compiles_linked_private tarvolk_platform_common platform/common.h
+  # The board checker: a helper of its own.
+  fails_unlinked_helper tarvolk_test_support board_check.h
+  compiles_linked_helper tarvolk_test_board board_check.h
+  # The repository root is no include folder.
+  fails_root_path tarvolk_test_support tests/support/fixtures.h)
+
+function(tarvolk_layer_probes prefix)
+  set(probes ${TARVOLK_LAYER_PROBES})
+  while(probes)
+    list(POP_FRONT probes name lib header)
+    add_library(${prefix}_${name} OBJECT EXCLUDE_FROM_ALL ${TARVOLK_ROOT}/tests/layers/probe.cpp)
+    target_compile_definitions(${prefix}_${name} PRIVATE TARVOLK_PROBE_HEADER="${header}")
+    target_link_libraries(${prefix}_${name} PRIVATE ${lib})
+    # Its own source is all it compiles: what it links need not be built.
+    set_target_properties(${prefix}_${name} PROPERTIES OPTIMIZE_DEPENDENCIES ON)
+  endwhile()
+endfunction()
+
+# The probes as NAME:HEADER, for the check that builds them.
+function(tarvolk_layer_probe_names var prefix)
+  set(names)
+  set(probes ${TARVOLK_LAYER_PROBES})
+  while(probes)
+    list(POP_FRONT probes name lib header)
+    list(APPEND names ${prefix}_${name}:${header})
+  endwhile()
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
