@@ -17,10 +17,10 @@ using namespace autoplay;
 
 namespace {
 
-class ForecastTest : public fieldtest::Board {
+class ForecastTest : public fieldtest::TestBoard {
 protected:
     void SetUp() override {
-        fieldtest::Board::SetUp();
+        fieldtest::TestBoard::SetUp();
         // Land inside the sea: a block, and a wall with one-cell gaps.
         for (int x = 20; x < 30; ++x)
             for (int y = 10; y < 20; ++y) uncover(x, y);

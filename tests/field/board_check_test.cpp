@@ -19,11 +19,11 @@ struct Breakage {
 
 void PrintTo(const Breakage& b, std::ostream* os) { *os << b.name; }
 
-class BoardCheck : public Board, public ::testing::WithParamInterface<Breakage> {};
+class BoardCheck : public TestBoard, public ::testing::WithParamInterface<Breakage> {};
 
 }  // namespace
 
-TEST_F(Board, ASoundBoardPasses) {
+TEST_F(TestBoard, ASoundBoardPasses) {
     field.show();
     boardcheck::Options o;
     o.screen = headless::frame();

@@ -78,7 +78,7 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-class SplitSea : public Board, public ::testing::WithParamInterface<SplitCase> {};
+class SplitSea : public TestBoard, public ::testing::WithParamInterface<SplitCase> {};
 
 }  // namespace
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"TwoBallsHoldARegionAsOne", {{10, 10}, {11, 10}}, true, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-using Capture = Board;
+using Capture = TestBoard;
 
 TEST_F(Capture, AOneCellRegionIsTaken) {
     field.show();

@@ -115,7 +115,7 @@ struct Scene {
 };
 
 // A prepared board on a fresh machine.
-class Board : public ::testing::Test {
+class TestBoard : public ::testing::Test {
 protected:
     void SetUp() override {
         fixtures::resetGlobals();

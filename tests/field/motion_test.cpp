@@ -16,7 +16,7 @@ using namespace fieldtest;
 
 namespace {
 
-using Rules = Board;
+using Rules = TestBoard;
 
 struct PlayerCase {
     const char* name;

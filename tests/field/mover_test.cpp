@@ -52,7 +52,7 @@ const BounceCase BOUNCES[] = {
     {"GridCorner", Kind::Land, {0, 0}, {-1, -1}, {}, StepCode::OffBoth, {1, 1}, {1, 1}},
 };
 
-class Bounce : public Board, public ::testing::WithParamInterface<BounceCase> {};
+class Bounce : public TestBoard, public ::testing::WithParamInterface<BounceCase> {};
 
 }  // namespace
 
@@ -74,7 +74,7 @@ TEST_P(Bounce, ClassifiesReflectsAndStepsOnce) {
 INSTANTIATE_TEST_SUITE_P(Codes, Bounce, ::testing::ValuesIn(BOUNCES),
                          [](const auto& param) { return std::string(param.param.name); });
 
-using Balls = Board;
+using Balls = TestBoard;
 
 TEST_F(Balls, InAOneCellPassageTheBallCrossesOverAndKeepsToTheOtherKind) {
     // Only column 10, rows 5 to 20, stays covered: a passage one cell wide.

@@ -21,7 +21,7 @@ std::vector<Point> trailOf(const Player& p) {
     return cells;
 }
 
-class PlayerTest : public Board {
+class PlayerTest : public TestBoard {
 protected:
     // One move per entry; a nonzero entry is pressed just before its move.
     std::vector<MoveResult> run(Player& p, const std::vector<KeyWord>& keys) {

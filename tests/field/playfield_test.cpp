@@ -22,7 +22,7 @@ std::uint32_t seedForFirstDraw(int r) {
 
 }  // namespace
 
-using PlayfieldTest = Board;
+using PlayfieldTest = TestBoard;
 
 TEST_F(PlayfieldTest, PrepareCoversExactlyTheInteriorWhateverCameBefore) {
     for (std::int16_t x = 0; x < GRID_COLS; ++x)

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
 #include "sdl_test_util.h"
+#include "test_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 using sdl::Viewport;
 using sdl::testing::presentCount;
+using testpalette::setTestPalette;
+using testpalette::testColour;
 
 namespace {
 
@@ -44,42 +47,22 @@ protected:
     SDL_Window* win = nullptr;
 };
 
-// Every colour index a different colour, so a wrong pixel cannot hide.
-void setTestPalette() {
-    for (int i = 0; i < 256; ++i)
-        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
-                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
-}
-
 // A frame in which neighbouring pixels and rows differ; seed varies it.
 void drawTestFrame(int seed) {
     std::uint8_t* f = platform::frame();
     for (int i = 0; i < SCREEN_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / SCREEN_W * 13 + seed) & 255);
 }
 
-// Window pixels that are not what they should be: black outside the 4:3
-// picture, inside it the test palette's colour of the nearest frame pixel.
+// The window's pixels against the frame in the test palette.
 int wrongPixels(SDL_Window* win) {
     SDL_Surface* s = SDL_GetWindowSurface(win);
     if (!s || s->format->BytesPerPixel != 4) return -1;
-    const Viewport v = sdl::fitFourThree(s->w, s->h);
-    const std::uint8_t* f = platform::frame();
-    auto to8 = [](int c6) { return (c6 << 2) | (c6 >> 4); };
-    int wrong = 0;
-    for (int y = 0; y < s->h; ++y) {
+    return testpalette::wrongPixels(s->w, s->h, [s](int x, int y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(row[x], s->format, &r, &g, &b);
-            int er = 0, eg = 0, eb = 0;
-            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h) {
-                const int idx = f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w];
-                er = to8(idx & 63), eg = to8((idx >> 2) & 63), eb = to8(63 - (idx & 63));
-            }
-            if (r != er || g != eg || b != eb) ++wrong;
-        }
-    }
-    return wrong;
+        Uint8 r, g, b;
+        SDL_GetRGB(row[x], s->format, &r, &g, &b);
+        return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+    });
 }
 
 // Taken during static initialisation, before any window exists, as the
@@ -347,11 +330,10 @@ Shot expectedShot(const std::vector<std::uint8_t>& f, int w, int h, bool dimmed)
     shot.h = h;
     shot.px.assign(static_cast<std::size_t>(w) * h, 0);
     const Viewport v = sdl::fitFourThree(w, h);
-    auto to8 = [](int c6) { return static_cast<std::uint32_t>((c6 << 2) | (c6 >> 4)); };
     for (int y = v.y; y < v.y + v.h; ++y)
         for (int x = v.x; x < v.x + v.w; ++x) {
             const int idx = f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
-            std::uint32_t c = to8(idx & 63) << 16 | to8((idx >> 2) & 63) << 8 | to8(63 - (idx & 63));
+            std::uint32_t c = testColour(idx);
             if (dimmed) c = pausesign::dim(c);
             shot.px[static_cast<std::size_t>(y) * w + x] = c;
         }

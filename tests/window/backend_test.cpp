@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
+#include "test_palette.h"
 #include "xsession.h"
 
 #include <SDL.h>
@@ -29,6 +30,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
+using testpalette::setTestPalette;
 using xsession::Image;
 using xsession::XServer;
 
@@ -69,31 +71,9 @@ protected:
     std::unique_ptr<XServer> x_;
 };
 
-// Every colour index its own colour.
-void setTestPalette() {
-    for (int i = 0; i < 256; ++i)
-        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
-                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
-}
-
-std::uint32_t testColour(std::uint8_t i) {
-    auto to8 = [](int c6) { return static_cast<std::uint32_t>((c6 << 2) | (c6 >> 4)); };
-    return to8(i & 63) << 16 | to8((i >> 2) & 63) << 8 | to8(63 - (i & 63));
-}
-
 // Window pixels that differ from the frame scaled into the window at 4:3.
 int wrongPixels(const Image& img) {
-    const sdl::Viewport v = sdl::fitFourThree(img.w, img.h);
-    const std::uint8_t* f = platform::frame();
-    int wrong = 0;
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            std::uint32_t want = 0;
-            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h)
-                want = testColour(f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w]);
-            if (img.at(x, y) != want) ++wrong;
-        }
-    return wrong;
+    return testpalette::wrongPixels(img.w, img.h, [&img](int x, int y) { return img.at(x, y); });
 }
 
 TEST_F(Backend, AKeyWakesTheWait) {

@@ -1,0 +1,43 @@
+// A palette in which every colour index has a colour of its own, so a wrong
+// pixel cannot hide, and the check of a window against the frame in it.
+#pragma once
+
+#include "formats/palette.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_scale.h"
+
+#include <cstdint>
+
+namespace testpalette {
+
+inline void setTestPalette() {
+    for (int i = 0; i < 256; ++i)
+        platform::setPaletteEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
+                                  static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
+}
+
+// Index i's colour in the test palette, 0xRRGGBB.
+inline std::uint32_t testColour(std::uint8_t i) {
+    using palette::dacTo8;
+    return std::uint32_t{dacTo8(i & 63)} << 16 | std::uint32_t{dacTo8((i >> 2) & 63)} << 8 | dacTo8(63 - (i & 63));
+}
+
+// Pixels of a w x h window (at(x, y) gives 0xRRGGBB) that are not what they
+// should be: black outside the 4:3 picture, inside it the test colour of the
+// nearest frame pixel.
+template <class At>
+int wrongPixels(int w, int h, const At& at) {
+    const sdl::Viewport v = sdl::fitFourThree(w, h);
+    const std::uint8_t* f = platform::frame();
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t want = 0;
+            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h)
+                want = testColour(f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w]);
+            if (at(x, y) != want) ++wrong;
+        }
+    return wrong;
+}
+
+}  // namespace testpalette
