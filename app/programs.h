@@ -1,0 +1,10 @@
+// The option tables of the programs built in app/.
+#pragma once
+
+#include "app/options.h"
+
+enum SimOption { SimDir, SimSeed, SimKeys, SimShot, SimLimit, SimBot, SimReport, SimRecord, SimReplay, SimHelp, SimVersion };
+extern const options::Program simProgram;
+
+enum GameOption { GameFullscreen, GameRecord, GameReplay, GameSpeed, GameHelp, GameVersion };
+extern const options::Program gameProgram;
