@@ -27,6 +27,14 @@ std::string plainNames(const Option& o) {
     return s;
 }
 
+// A help text without its marks.
+std::string plain(const char* marked) {
+    std::string s;
+    for (const char* p = marked; *p; ++p)
+        if (*p != '*' && *p != '<' && *p != '>') s += *p;
+    return s;
+}
+
 // Roff shows a plain '-' as a hyphen, which is not what is typed.
 std::string roffEscaped(char c) {
     if (c == '-') return "\\-";
@@ -53,11 +61,10 @@ std::string roffValue(const char* value) {
     return italic ? s + "\\fR" : s;
 }
 
-// Words broken into lines of at most width characters, every line after the
-// first indented by indent.
-void wrap(std::string& out, const std::string& text, std::size_t firstColumn, std::size_t indent,
-          std::size_t width) {
-    std::size_t column = firstColumn;
+// The text's words in lines of at most width characters, from column indent
+// on, where out's last line has got to.
+void wrap(std::string& out, const std::string& text, std::size_t indent, std::size_t width) {
+    std::size_t column = indent;
     std::size_t start = 0;
     bool first = true;
     while (start < text.size()) {
@@ -114,13 +121,6 @@ void answerInfo(const Program& program, const Parsed& parsed) {
     std::_Exit(0);
 }
 
-std::string plain(const char* marked) {
-    std::string s;
-    for (const char* p = marked; *p; ++p)
-        if (*p != '*' && *p != '<' && *p != '>') s += *p;
-    return s;
-}
-
 std::string helpText(const Program& program) {
     constexpr std::size_t WIDTH = 79;
     std::string out = program.usage;
@@ -132,9 +132,8 @@ std::string helpText(const Program& program) {
     for (const Option& o : program.options) {
         const std::string names = "  " + plainNames(o);
         out += names;
-        std::size_t at = names.size();
-        out.append(column - at, ' ');
-        wrap(out, plain(o.help), column, column, WIDTH);
+        out.append(column - names.size(), ' ');
+        wrap(out, plain(o.help), column, WIDTH);
     }
     return out;
 }

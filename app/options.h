@@ -59,8 +59,6 @@ void answerInfo(const Program& program, const Parsed& parsed);
 std::string helpText(const Program& program);
 // The options as the .TP paragraphs of a manual page.
 std::string manOptions(const Program& program);
-// A help text without its marks.
-std::string plain(const char* marked);
 
 // The version every program and replay file carries.
 extern const char* const version;

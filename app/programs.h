@@ -3,8 +3,12 @@
 
 #include "app/options.h"
 
-enum SimOption { SimDir, SimSeed, SimKeys, SimShot, SimLimit, SimBot, SimReport, SimRecord, SimReplay, SimHelp, SimVersion };
+// tarvolk-sim
+enum SimOption {
+    SimDir, SimSeed, SimKeys, SimShot, SimLimit, SimBot, SimReport, SimRecord, SimReplay, SimHelp, SimVersion
+};
 extern const options::Program simProgram;
 
+// tarvolk, the window
 enum GameOption { GameFullscreen, GameRecord, GameReplay, GameSpeed, GameHelp, GameVersion };
 extern const options::Program gameProgram;
