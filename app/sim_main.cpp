@@ -1,6 +1,7 @@
 // tarvolk-sim: the whole game on the headless backend, driven by a key script
 // or by the automatic player.
 #include "app/keyscript.h"
+#include "app/programs.h"
 #include "app/replay_options.h"
 #include "autoplay/bot.h"
 #include "game/entry.h"
@@ -14,16 +15,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
 
 constexpr int EXIT_USAGE = 64;
-
-const char* const USAGE = "usage: tarvolk-sim [--dir DIR] [--seed N] [--keys FILE] [--shot MS:FILE]...\n"
-                          "                   [--limit MS] [--bot] [--report FILE]\n"
-                          "                   [--record FILE | --replay FILE]\n";
 
 // Where the simulator was started: file names given on the command line are
 // taken from there, whatever folder the game runs in.
@@ -35,20 +31,12 @@ char startFolder[4096];
 // hands the program's arguments to such functions.)
 // --dir is taken here too, so that the table is read in the folder the game
 // runs in.
-[[gnu::constructor(101)]] void answerInfoOptions(int argc, char** argv, char**) {
+[[gnu::constructor(101)]] void takeEarlyOptions(int argc, char** argv, char**) {
+    const options::Parsed parsed = options::parse(simProgram, argc, argv);
+    options::answerInfo(simProgram, parsed);
     const char* dir = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--dir" && i + 1 < argc) {
-            dir = argv[++i];
-        } else if (a == "--seed" || a == "--keys" || a == "--shot" || a == "--limit" || a == "--report") {
-            ++i;  // a value, whatever it looks like
-        } else if (a == "--help" || a == "-h" || a == "--version") {
-            std::fputs(a == "--version" ? "tarvolk-sim " TARVOLK_VERSION "\n" : USAGE, stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-    }
+    for (const options::Given& g : parsed.given)
+        if (g.option && g.option->id == SimDir) dir = g.value;
     if (!dir) return;
     if (!::getcwd(startFolder, sizeof startFolder)) startFolder[0] = 0;
     if (::chdir(dir) != 0) {
@@ -63,11 +51,11 @@ std::string fromStart(const std::string& path) {
     return std::string(startFolder) + "/" + path;
 }
 
-[[noreturn]] void usage(const char* why) {
-    if (why) std::fprintf(stderr, "tarvolk-sim: %s\n", why);
-    std::fputs(USAGE, why ? stderr : stdout);
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr, "tarvolk-sim: %s\n", why.c_str());
+    std::fputs(simProgram.usage, stderr);
     // Not a normal exit: the game object's clean-up would save a table here.
-    platform::exitImmediate(why ? EXIT_USAGE : 0);
+    platform::exitImmediate(EXIT_USAGE);
 }
 
 bool parseNumber(const char* s, std::uint64_t& out) {
@@ -104,43 +92,52 @@ int main(int argc, char** argv) {
     std::vector<ShotArg> shots;
     ReplayOptions replays;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) usage(("missing value for " + a).c_str());
-            return argv[++i];
-        };
+    const options::Parsed parsed = options::parse(simProgram, argc, argv);
+    for (const options::Given& g : parsed.given) {
+        if (!g.option) {
+            if (!platform::startupOption(g.arg)) usage(std::string("unknown option ") + g.arg);
+            continue;
+        }
         std::uint64_t n = 0;
-        if (a == "--help" || a == "-h") {
-            usage(nullptr);
-        } else if (a == "--seed") {
-            if (!parseNumber(value(), n) || n > 0xFFFFFFFFull) usage("--seed needs a number");
+        switch (static_cast<SimOption>(g.option->id)) {
+        case SimHelp:
+        case SimVersion:
+        case SimDir:
+            break;  // taken before the game object was made
+        case SimSeed:
+            if (!parseNumber(g.value, n) || n > 0xFFFFFFFFull) usage("--seed needs a number");
             seed = static_cast<std::uint32_t>(n);
-        } else if (a == "--dir") {
-            value();  // taken before the game object was made
-        } else if (a == "--keys") {
-            keysFile = fromStart(value());
-        } else if (a == "--shot") {
-            const std::string v = value();
+            break;
+        case SimKeys:
+            keysFile = fromStart(g.value);
+            break;
+        case SimShot: {
+            const std::string v = g.value;
             const auto colon = v.find(':');
             if (colon == std::string::npos || colon + 1 == v.size() ||
                 !parseNumber(v.substr(0, colon).c_str(), n))
                 usage("--shot needs MS:FILE");
             shots.push_back({n, fromStart(v.substr(colon + 1))});
-        } else if (a == "--limit") {
-            if (!parseNumber(value(), limit) || limit == 0) usage("--limit needs a number above 0");
-        } else if (a == "--bot") {
+            break;
+        }
+        case SimLimit:
+            if (!parseNumber(g.value, limit) || limit == 0) usage("--limit needs a number above 0");
+            break;
+        case SimBot:
             bot = true;
-        } else if (a == "--report") {
-            reportFile = fromStart(value());
-        } else if (a == "--record") {
-            replays.record = fromStart(value());
-        } else if (a == "--replay") {
-            replays.replay = fromStart(value());
-        } else if (!platform::startupOption(argv[i])) {
-            usage(("unknown option " + a).c_str());
+            break;
+        case SimReport:
+            reportFile = fromStart(g.value);
+            break;
+        case SimRecord:
+            replays.record = fromStart(g.value);
+            break;
+        case SimReplay:
+            replays.replay = fromStart(g.value);
+            break;
         }
     }
+    if (parsed.missingValue) usage(std::string("missing value for ") + parsed.missingValue);
 
     // One of them steers: a script would fight the bot for the latched key.
     if (bot && !keysFile.empty()) usage("--bot and --keys cannot be used together");

@@ -124,6 +124,49 @@ TEST(EndToEnd, UnknownOptionsAreRefusedBeforeTheGame) {
     }
 }
 
+// Both scans of the command line agree on which options take a value: a
+// value is the next argument whatever it looks like.
+TEST(EndToEnd, OptionValuesThatLookLikeOptions) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;   // begins stdout
+        const char* err;   // in stderr
+        const char* made;  // a file the run leaves, or ""
+    };
+    const Case cases[] = {
+        {"--record --version --limit 100", 124, "", "", "--version"},
+        {"--keys --version", 64, "", "cannot read --version", ""},
+        {"--dir --help", 64, "", "cannot run in --help", ""},
+        {"--report --help --limit 100", 124, "", "", "--help"},
+        {"--version --record run.tvr", 0, "tarvolk-sim ", "", ""},
+        {"--seed 1 --fast --help", 0, "usage: tarvolk-sim", "", ""},
+        {"--limit 100 -h --version", 0, "usage: tarvolk-sim", "", ""},
+        {"--bot --seed", 64, "", "tarvolk-sim: missing value for --seed\nusage: tarvolk-sim", ""},
+        {"--seed 1x", 64, "", "tarvolk-sim: --seed needs a number\nusage: tarvolk-sim", ""},
+        {"--limit 0", 64, "", "tarvolk-sim: --limit needs a number above 0", ""},
+        {"--shot 5", 64, "", "tarvolk-sim: --shot needs MS:FILE", ""},
+        {"--seed 1 stray", 64, "", "tarvolk-sim: unknown option stray\nusage: tarvolk-sim", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fixtures::TempDir dir;
+        usePictures();
+        const SimRun r = simNoKeys(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (*c.made) {
+            EXPECT_TRUE(std::filesystem::exists(c.made));
+        }
+        EXPECT_FALSE(std::filesystem::exists("run.tvr"));
+        // Only a game that ran to its limit may have saved a table.
+        if (c.status != 124) {
+            EXPECT_FALSE(std::filesystem::exists("tarvolk.dat"));
+        }
+    }
+}
+
 TEST(EndToEnd, MalformedScriptLineIsNamed) {
     fixtures::TempDir dir;
     usePictures();

@@ -1,0 +1,72 @@
+#include "app/programs.h"
+
+using options::Info;
+using options::Option;
+
+namespace {
+
+constexpr Option SIM_OPTIONS[] = {
+    {SimDir, "--dir", nullptr, "DIR",
+     "Run the game in the folder <DIR>. File names given with the other options are still taken from the "
+     "folder *tarvolk-sim* was started in."},
+    {SimSeed, "--seed", nullptr, "N",
+     "Seed the random numbers with <N>, from 0 to 4294967295, so that a run can be repeated exactly. "
+     "Without it, the seed comes from the calendar time."},
+    {SimKeys, "--keys", nullptr, "FILE", "Press the keys of the key script <FILE> (see *KEY SCRIPTS*)."},
+    {SimShot, "--shot", nullptr, "MS:FILE",
+     "Save the screen at virtual time <MS> (milliseconds from the start) as an indexed PNG image in <FILE>. "
+     "May be given more than once."},
+    {SimLimit, "--limit", nullptr, "MS",
+     "End the run at virtual time <MS> with exit status 124. <MS> must be above 0; the default is 3600000, "
+     "one virtual hour."},
+    {SimBot, "--bot", nullptr, nullptr,
+     "Let the automatic player steer; it clears level after level. Cannot be combined with *--keys*."},
+    {SimReport, "--report", nullptr, "FILE",
+     "When the run ends, write a one-line JSON summary to <FILE>: *status*, *virtual_ms*, *ticks*, *level*, "
+     "*score*, *lives*, *levels_cleared* and *lives_lost*."},
+    {SimRecord, "--record", nullptr, "FILE",
+     "Write a replay of the run, keys or automatic player alike, to <FILE>."},
+    {SimReplay, "--replay", nullptr, "FILE",
+     "Play a replay back in virtual time, whether the simulator or the window recorded it; *--shot*, "
+     "*--limit* and *--report* work as usual. Cannot be combined with *--keys*, *--bot* or *--seed*. "
+     "A damaged replay, one of another version or pictures file, or one that stops matching the game is "
+     "refused with a message and status 65."},
+    {SimHelp, "--help", "-h", nullptr, "Print a short usage text and leave.", Info::Help},
+    {SimVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},
+};
+
+constexpr Option GAME_OPTIONS[] = {
+    // The window's own option: the backend takes it.
+    {GameFullscreen, "--fullscreen", nullptr, nullptr, "Start in full screen."},
+    {GameRecord, "--record", nullptr, "FILE",
+     "Write a replay of the game played to <FILE>, as the game goes, so that even a run cut short leaves a "
+     "replay of what was played."},
+    {GameReplay, "--replay", nullptr, "FILE",
+     "Play a replay back in the window at its own pace. The player's keys do not reach the game; Pause, "
+     "F11, F12 and closing the window work as usual. A replay made with another pictures file or another "
+     "version of Tarvolk is refused."},
+    {GameSpeed, "--speed", nullptr, "N", "With *--replay*, play <N> times as fast (1 to 100)."},
+    {GameHelp, "--help", "-h", nullptr, "Print a short usage text and leave.", Info::Help},
+    {GameVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},
+};
+
+}  // namespace
+
+constinit const options::Program simProgram = {
+    "tarvolk-sim",
+    "usage: tarvolk-sim [--dir DIR] [--seed N] [--keys FILE] [--shot MS:FILE]...\n"
+    "                   [--limit MS] [--bot] [--report FILE]\n"
+    "                   [--record FILE | --replay FILE]\n",
+    nullptr,
+    SIM_OPTIONS,
+};
+
+constinit const options::Program gameProgram = {
+    "tarvolk",
+    "usage: tarvolk [--fullscreen] [--record FILE | --replay FILE [--speed N]]\n",
+    "Uncover more than 70% of each picture. Arrows steer, Space stops,\n"
+    "Esc leaves a level. Alt+Enter or F11: full screen. Pause: pause.\n"
+    "F12: screenshot. A gamepad's d-pad or left stick steers too.\n"
+    "Reads tarvolk.pic and keeps tarvolk.dat in the current folder.",
+    GAME_OPTIONS,
+};
