@@ -1,4 +1,5 @@
-// Pieces both backends share. Not for use outside platform/.
+// Pieces the backends (platform.h names them) share. Not for use outside
+// platform/.
 #pragma once
 
 #include "platform/platform.h"

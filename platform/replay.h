@@ -1,5 +1,5 @@
 // Replays: what the game asked the machine and what it was told, so that a
-// run can be played again exactly, by either backend.
+// run can be played again exactly, by any backend.
 //
 // The game is deterministic given the answers of the platform interface: the
 // calendar time of its seed, every key test and key taken, every clock
