@@ -110,8 +110,8 @@ private:
     bool hasPeeked_ = false;
 };
 
-// The replay of the running program, shared by the backends. Each backend
-// passes its live answer through these; recording keeps it, playing back
+// The replay of the running program. The platform calls (calls.cpp) pass
+// each backend's live answer through these; recording keeps it, playing back
 // replaces it with the recorded one.
 enum class Mode { Off, Recording, Playing };
 Mode mode();

@@ -1,15 +1,13 @@
 #include "platform/headless/headless.h"
 
+#include "platform/backend.h"
 #include "platform/common.h"
-#include "platform/replay.h"
 
 #include "formats/png.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <utility>
 
@@ -149,13 +147,6 @@ void arrive() {
     }
 }
 
-// What every platform call does first.
-void enter() {
-    replay::breakPointCall();
-    arrive();
-    platform::detail::serviceBreak();
-}
-
 void advance(std::uint64_t ms) {
     Machine& s = m();
     std::uint64_t end = s.clock + ms;
@@ -251,12 +242,12 @@ namespace platform {
 bool startupOption(const char*) { return false; }
 
 void openGraphics() {
-    enter();
+    detail::breakPoint();
     m().open = true;
 }
 
 void closeGraphics() {
-    enter();
+    detail::breakPoint();
     m().open = false;
 }
 
@@ -282,33 +273,31 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
     if (s.logPalette) s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
 }
 
+void tone(int hz) { m().tones.push_back({m().clock, hz}); }
+void silence() { m().tones.push_back({m().clock, 0}); }
+
+}  // namespace platform
+
+namespace platform::backend {
+
+void enter() {
+    arrive();
+    detail::serviceBreak();
+}
+
 bool keyWaiting() {
-    enter();
     Machine& s = m();
     if (s.keyHook) s.keyHook();
     present();
-    return replay::keyTest(!s.keys.empty());
+    return !s.keys.empty();
 }
 
-KeyWord takeKey() {
-    enter();
-    return replay::keyTaken(m().keys.pop());
-}
+KeyWord takeKey() { return m().keys.pop(); }
+
+void dropKeys() { m().keys.clear(); }
 
 bool waitForKey(int ms) {
-    replay::sync();
-    enter();
     Machine& s = m();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = platform::monotonicMs();
-    if (replay::mode() == replay::Mode::Playing) {
-        platform::detail::serviceBreak();  // one a window's run took while paused in the wait
-        const bool came = replay::wait(false);
-        const std::uint64_t endedAt = platform::monotonicMs();
-        pass(static_cast<int>(std::min<std::uint64_t>(endedAt > startedAt ? endedAt - startedAt : 0, INT_MAX)));
-        platform::detail::serviceBreak();  // where the recorded run took a break
-        return came;
-    }
     std::uint64_t end = s.clock + static_cast<std::uint64_t>(std::max(ms, 0));
     std::uint64_t frozen = s.frozenMs;
     std::uint64_t hookAt = s.clock;
@@ -318,7 +307,7 @@ bool waitForKey(int ms) {
             hookAt = s.clock + headless::HOOK_STEP_MS;
         }
         const Shown shown = present();
-        if (!s.keys.empty() || platform::detail::breakPending()) break;
+        if (!s.keys.empty() || detail::breakPending()) break;
         // The next moment anything can happen: a key comes, the hook is
         // asked again, a change falls due.
         std::uint64_t next = end;
@@ -335,33 +324,18 @@ bool waitForKey(int ms) {
         end += s.frozenMs - frozen;  // a pause stops the wait's clock
         frozen = s.frozenMs;
     }
-    const bool came = replay::wait(!s.keys.empty());
-    platform::monotonicMs();
-    // A break ends the wait, and is acted on as it ends.
-    platform::detail::serviceBreak();
-    return came;
+    return !s.keys.empty();
 }
 
-void sleepMs(int ms) {
-    replay::sync();
-    enter();
+void sleep(int ms) { pass(ms); }
+
+static_assert(headless::PACED_STEP_MS == detail::PACED_STEP_MS, "the tests count steps by headless.h's length");
+
+void pacedStep(int ms) {
+    ++m().pacedCount;
     pass(ms);
 }
 
-std::uint64_t monotonicMs() { return replay::clock(m().clock); }
+std::uint64_t clockMs() { return m().clock; }
 
-std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
-
-void pacedStep() {
-    replay::sync();
-    enter();
-    ++m().pacedCount;
-    const Shown shown = present();
-    advance(headless::PACED_STEP_MS);
-    if (shown == Shown::Pending) present();
-}
-
-void tone(int hz) { m().tones.push_back({m().clock, hz}); }
-void silence() { m().tones.push_back({m().clock, 0}); }
-
-}  // namespace platform
+}  // namespace platform::backend

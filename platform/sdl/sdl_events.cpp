@@ -1,13 +1,12 @@
 // The window's events: keys into the BIOS buffer (or acted on: Pause, full
 // screen, screenshot), focus, exposure, closing.
 #include "platform/sdl/sdl_state.h"
-#include "platform/replay.h"
+#include "platform/backend.h"
 
 #include "formats/png.h"
 #include "platform/sdl/sdl_x11.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -195,73 +194,46 @@ void waitForEvents(std::int64_t untilUs) {
     drainEvents();
 }
 
-bool waitForKeystroke(int ms) {
-    State& s = st();
-    std::int64_t end = nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
+}  // namespace sdl
+
+namespace platform::backend {
+
+void enter() {
+    sdl::State& s = sdl::st();
+    s.knownClean = false;  // the game may have drawn since the last call
+    sdl::serviceEnd();
+    detail::serviceBreak();
+    sdl::pump();
+    sdl::freezeWhilePaused();
+    detail::serviceBreak();
+}
+
+bool keyWaiting() {
+    sdl::presentWhenDue();
+    return !sdl::st().keys.empty();
+}
+
+KeyWord takeKey() { return sdl::st().keys.pop(); }
+
+void dropKeys() { sdl::st().keys.clear(); }
+
+bool waitForKey(int ms) {
+    sdl::State& s = sdl::st();
+    std::int64_t end = sdl::nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
     for (;;) {
-        const std::optional<std::int64_t> due = presentWhenDue();
+        const std::optional<std::int64_t> due = sdl::presentWhenDue();
         if (!s.keys.empty()) return true;
-        if (nowUs() >= end) return false;
-        waitForEvents(due ? std::min(end, *due) : end);
-        serviceEnd();
+        if (sdl::nowUs() >= end) return false;
+        sdl::waitForEvents(due ? std::min(end, *due) : end);
+        sdl::serviceEnd();
         // A break ends the wait at once; the caller acts on it.
-        if (platform::detail::breakPending() && !s.servingBreak) return !s.keys.empty();
-        if (frozen()) {
-            const std::int64_t t = nowUs();
-            freezeWhilePaused();
-            end += nowUs() - t;  // a pause stops the wait's clock
+        if (detail::breakPending() && !detail::servingBreak()) return !s.keys.empty();
+        if (sdl::frozen()) {
+            const std::int64_t t = sdl::nowUs();
+            sdl::freezeWhilePaused();
+            end += sdl::nowUs() - t;  // a pause stops the wait's clock
         }
     }
 }
 
-void enter() {
-    st().knownClean = false;  // the game may have drawn since the last call
-    replay::breakPointCall();
-    serviceEnd();
-    serviceBreak();
-    pump();
-    freezeWhilePaused();
-    serviceBreak();
-}
-
-}  // namespace sdl
-
-namespace platform {
-
-bool keyWaiting() {
-    sdl::enter();
-    sdl::presentWhenDue();
-    // A replay answers for the player, whose keys go nowhere meanwhile.
-    if (replay::mode() == replay::Mode::Playing) sdl::st().keys.clear();
-    return replay::keyTest(!sdl::st().keys.empty());
-}
-
-KeyWord takeKey() {
-    sdl::enter();
-    return replay::keyTaken(sdl::st().keys.pop());
-}
-
-bool waitForKey(int ms) {
-    replay::sync();
-    sdl::enter();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = monotonicMs();
-    bool came = false;
-    if (replay::mode() == replay::Mode::Playing) {
-        sdl::serviceBreak();  // one the recorded run took while paused in the wait
-        came = replay::wait(false);
-        const std::uint64_t endedAt = monotonicMs();
-        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
-        sdl::timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
-        sdl::st().keys.clear();  // the player's keys go nowhere meanwhile
-    } else {
-        came = replay::wait(sdl::waitForKeystroke(ms));
-        monotonicMs();
-    }
-    // A break ends the wait, and is acted on as it ends (in a replay, where
-    // the recorded run took it).
-    sdl::serviceBreak();
-    return came;
-}
-
-}  // namespace platform
+}  // namespace platform::backend

@@ -135,7 +135,7 @@ bool repaintPause() {
 
 void freezeWhilePaused() {
     State& s = st();
-    if (!frozen() || s.inFreeze || s.servingBreak || !s.window) return;
+    if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.window) return;
     s.inFreeze = true;
     SDL_SetWindowTitle(s.window, PAUSED_TITLE);
     drawShown(true);
@@ -146,21 +146,13 @@ void freezeWhilePaused() {
         drainEvents();
         // A break (Ctrl+C, Ctrl+Break, SIGINT) or an end is not held up by a pause.
         serviceEnd();
-        serviceBreak();
+        platform::detail::serviceBreak();
     }
     // As the game left it: a change made before the pause shows when it falls due.
     drawShown(false);
     SDL_SetWindowTitle(s.window, TITLE);
     s.lastFullPumpUs = -IDLE_PUMP_US;
     s.inFreeze = false;
-}
-
-void serviceBreak() {
-    State& s = st();
-    if (s.servingBreak) return;
-    s.servingBreak = true;
-    platform::detail::serviceBreak();
-    s.servingBreak = false;
 }
 
 }  // namespace sdl

@@ -141,7 +141,7 @@ bool startupOption(const char* option) {
 }
 
 void openGraphics() {
-    sdl::enter();
+    detail::breakPoint();
     sdl::State& s = sdl::st();
     if (s.window) return;
     sdl::installEndSignals();
@@ -160,7 +160,7 @@ void openGraphics() {
 }
 
 void closeGraphics() {
-    sdl::enter();
+    detail::breakPoint();
     sdl::State& s = sdl::st();
     if (!s.videoUp) return;
     sdl::stopGamepads();

@@ -7,6 +7,7 @@
 // browser half lives in host.js, which this file reaches by Module.tarvolkHost.
 
 #include "formats/palette.h"
+#include "platform/backend.h"
 #include "platform/common.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
@@ -15,11 +16,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -31,7 +30,6 @@ constexpr int FRAME_BYTES = SCREEN_BYTES;
 alignas(16) std::uint8_t gFrame[FRAME_BYTES];
 
 constexpr double REFRESH_MS = 1000.0 / 60.0;
-constexpr int PACED_STEP_MS = 8;
 // The browser stretches timers shorter than 4 ms to 4 ms once they nest: a
 // run of short sleeps (the name entry's 1 ms polls, the farewell's 1000 of
 // them) would last four times as long. What such sleeps overran is taken off
@@ -59,7 +57,6 @@ struct State {
     bool pausedByKey = false;
     bool away = false;  // the tab hidden or the page without focus
     bool inFreeze = false;
-    bool servingBreak = false;
 
     double credit = 0;
     double lastWakeMs = -1e9;
@@ -183,37 +180,20 @@ void flushSavedFiles() {
 
 bool frozen() { return st().pausedByKey || st().away; }
 
-void serviceBreak() {
-    State& s = st();
-    if (s.servingBreak) return;
-    s.servingBreak = true;
-    platform::detail::serviceBreak();
-    s.servingBreak = false;
-}
-
 // Holds the game inside this call while paused or away: the thread is the
 // browser's until a key, the page's return or a break.
 void freezeWhilePaused() {
     State& s = st();
-    if (!frozen() || s.inFreeze || s.servingBreak || !s.open) return;
+    if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.open) return;
     s.inFreeze = true;
     host_paused(1);
     while (frozen()) {
         host_wait_event(-1, -1);
-        serviceBreak();
+        platform::detail::serviceBreak();
     }
     host_paused(0);
     s.credit = 0;
     s.inFreeze = false;
-}
-
-// What every [break point] call does first.
-void enter() {
-    replay::breakPointCall();
-    serviceBreak();
-    flushSavedFiles();
-    freezeWhilePaused();
-    serviceBreak();
 }
 
 // Gives the thread to the browser for ms milliseconds, presenting on the way
@@ -300,7 +280,7 @@ namespace platform {
 bool startupOption(const char*) { return false; }
 
 void openGraphics() {
-    enter();
+    detail::breakPoint();
     State& s = st();
     if (s.open) return;
     s.open = true;
@@ -311,7 +291,7 @@ void openGraphics() {
 }
 
 void closeGraphics() {
-    enter();
+    detail::breakPoint();
     State& s = st();
     if (!s.open) return;
     s.open = false;
@@ -339,76 +319,6 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
     s.paletteChanged = true;
 }
 
-bool keyWaiting() {
-    enter();
-    presentWhenDue();
-    // A replay answers for the player, whose keys go nowhere meanwhile.
-    if (replay::mode() == replay::Mode::Playing) st().keys.clear();
-    return replay::keyTest(!st().keys.empty());
-}
-
-KeyWord takeKey() {
-    enter();
-    return replay::keyTaken(st().keys.pop());
-}
-
-bool waitForKey(int ms) {
-    replay::sync();
-    enter();
-    State& s = st();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = monotonicMs();
-    bool came = false;
-    if (replay::mode() == replay::Mode::Playing) {
-        serviceBreak();  // one the recorded run took while paused in the wait
-        came = replay::wait(false);
-        const std::uint64_t endedAt = monotonicMs();
-        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
-        timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
-        s.keys.clear();  // the player's keys go nowhere meanwhile
-    } else {
-        double end = nowMs() + std::max(ms, 0);
-        for (;;) {
-            const double due = presentWhenDue();
-            if (!s.keys.empty() || platform::detail::breakPending()) break;
-            const double left = end - nowMs();
-            if (left <= 0) break;
-            // The browser has the thread until a key (or the page's news) or the end.
-            host_wait_event(left, due);
-            if (frozen()) {
-                const double t = nowMs();
-                freezeWhilePaused();
-                end += nowMs() - t;  // a pause stops the wait's clock
-            }
-        }
-        came = replay::wait(!s.keys.empty());
-        monotonicMs();
-    }
-    // A break ends the wait, and is acted on as it ends (in a replay, where
-    // the recorded run took it).
-    serviceBreak();
-    return came;
-}
-
-void sleepMs(int ms) {
-    replay::sync();
-    enter();
-    timedWait(ms / replay::speed());
-}
-
-std::uint64_t monotonicMs() {
-    static const double start = nowMs();
-    return replay::clock(static_cast<std::uint64_t>(nowMs() - start));
-}
-
-std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
-
-void pacedStep() {
-    replay::sync();
-    enter();
-    timedWait(PACED_STEP_MS / replay::speed());
-}
-
 void tone(int hz) {
     if (hz <= 0)
         host_silence();
@@ -419,3 +329,51 @@ void tone(int hz) {
 void silence() { host_silence(); }
 
 }  // namespace platform
+
+namespace platform::backend {
+
+void enter() {
+    detail::serviceBreak();
+    flushSavedFiles();
+    freezeWhilePaused();
+    detail::serviceBreak();
+}
+
+bool keyWaiting() {
+    presentWhenDue();
+    return !st().keys.empty();
+}
+
+KeyWord takeKey() { return st().keys.pop(); }
+
+void dropKeys() { st().keys.clear(); }
+
+bool waitForKey(int ms) {
+    State& s = st();
+    double end = nowMs() + std::max(ms, 0);
+    for (;;) {
+        const double due = presentWhenDue();
+        if (!s.keys.empty() || detail::breakPending()) break;
+        const double left = end - nowMs();
+        if (left <= 0) break;
+        // The browser has the thread until a key (or the page's news) or the end.
+        host_wait_event(left, due);
+        if (frozen()) {
+            const double t = nowMs();
+            freezeWhilePaused();
+            end += nowMs() - t;  // a pause stops the wait's clock
+        }
+    }
+    return !s.keys.empty();
+}
+
+void sleep(int ms) { timedWait(ms); }
+
+void pacedStep(int ms) { timedWait(ms); }
+
+std::uint64_t clockMs() {
+    static const double start = nowMs();
+    return static_cast<std::uint64_t>(nowMs() - start);
+}
+
+}  // namespace platform::backend
