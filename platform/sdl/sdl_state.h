@@ -157,8 +157,6 @@ bool startVideo();
 void chooseRenderer();
 // A streaming texture for the frame; false when the renderer gives none.
 bool makeTexture();
-// True on an X display where no window manager runs (Xvfb, a bare server).
-bool x11WithoutWindowManager(SDL_Window* window);
 
 // --- sdl_end.cpp ------------------------------------------------------------
 

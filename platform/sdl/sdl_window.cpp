@@ -67,7 +67,7 @@ void setFullscreen(SDL_Window* window, bool on) {
     State& s = st();
     if (on == fullscreen(window)) return;
     s.wholeFrame = true;
-    if (!x11WithoutWindowManager(window)) {
+    if (!x11::withoutWindowManager(window)) {
         SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         return;
     }
@@ -113,7 +113,7 @@ void toggleFullscreen() { setFullscreen(st().window, !fullscreen(st().window)); 
 
 void keepMinimumSize() {
     State& s = st();
-    if (!s.window || fullscreen(s.window) || !x11WithoutWindowManager(s.window)) return;
+    if (!s.window || fullscreen(s.window) || !x11::withoutWindowManager(s.window)) return;
     int w = 0, h = 0, minW = 0, minH = 0;
     SDL_GetWindowSize(s.window, &w, &h);
     SDL_GetWindowMinimumSize(s.window, &minW, &minH);
