@@ -19,12 +19,12 @@ namespace {
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(platform::frame(), st().palette.data(), name, error))
+    if (!pngfile::writeScreenshot(platform::frame(), windowState().palette.data(), name, error))
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
 void act(const KeyOut& k) {
-    State& s = st();
+    State& s = windowState();
     switch (k.kind) {
     case KeyOut::Kind::Word:
     case KeyOut::Kind::CtrlBreak:
@@ -38,14 +38,14 @@ void act(const KeyOut& k) {
 }
 
 void actOnKeys() {
-    State& s = st();
+    State& s = windowState();
     if (!s.keyOut.empty()) s.followUpUs = 0;  // what a key brings may follow it
     for (const auto& k : s.keyOut) act(k);
     s.keyOut.clear();
 }
 
 void handleWindowEvent(const SDL_WindowEvent& e) {
-    State& s = st();
+    State& s = windowState();
     switch (e.event) {
     // Closing the window ends the program as a break does, without the tone.
     case SDL_WINDOWEVENT_CLOSE: platform::exitImmediate(0);
@@ -64,7 +64,7 @@ void handleWindowEvent(const SDL_WindowEvent& e) {
 
 // The GPU lost what it drew (its targets), or its textures too (the device).
 void renderReset(bool deviceLost) {
-    State& s = st();
+    State& s = windowState();
     if (!s.renderer) return;
     if (deviceLost) makeTexture();
     if (s.texture) repaint();
@@ -73,7 +73,7 @@ void renderReset(bool deviceLost) {
 }  // namespace
 
 void keystroke(platform::KeyWord word) {
-    State& s = st();
+    State& s = windowState();
     if (s.pausedByKey)
         s.pausedByKey = false;  // the key that ends a pause is dropped
     else
@@ -81,7 +81,7 @@ void keystroke(platform::KeyWord word) {
 }
 
 void handle(const SDL_Event& e) {
-    State& s = st();
+    State& s = windowState();
     switch (e.type) {
     case SDL_QUIT: platform::exitImmediate(0);  // as closing the window
     case SDL_KEYDOWN:
@@ -100,7 +100,7 @@ void handle(const SDL_Event& e) {
 }
 
 void drainEvents() {
-    State& s = st();
+    State& s = windowState();
     SDL_Event events[16];
     int n;
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
@@ -113,14 +113,14 @@ namespace {
 
 // Events already read from the connection (with a reply) and not yet SDL's.
 bool eventsAlreadyRead() {
-    State& s = st();
+    State& s = windowState();
     return x11::eventsRead(std::exchange(s.repliedSinceRead, false));
 }
 
 // SDL reads the window system and acts on its timers. news: the connection
 // had something, so more may settle shortly.
 void readWindowSystem(std::int64_t now, bool news) {
-    State& s = st();
+    State& s = windowState();
     SDL_PumpEvents();
     s.lastPumpUs = s.lastFullPumpUs = now;
     s.followUpUs = news ? now + FOLLOW_UP_US : -1;
@@ -128,7 +128,7 @@ void readWindowSystem(std::int64_t now, bool news) {
 
 // When SDL must read even without news from the connection.
 std::int64_t timedReadUs() {
-    const State& s = st();
+    const State& s = windowState();
     const std::int64_t idle = s.lastFullPumpUs + IDLE_PUMP_US;
     return s.followUpUs >= 0 ? std::min(idle, s.followUpUs) : idle;
 }
@@ -136,7 +136,7 @@ std::int64_t timedReadUs() {
 }  // namespace
 
 void pump() {
-    State& s = st();
+    State& s = windowState();
     if (!s.videoUp) return;
     const std::int64_t now = nowUs();
     if (now - s.lastPumpUs >= PUMP_GAP_US) {
@@ -153,7 +153,7 @@ void pump() {
 }
 
 void waitForEvents(std::int64_t untilUs) {
-    State& s = st();
+    State& s = windowState();
     if (s.videoUp && s.xFd < 0) {
         // No connection to watch (another video driver): SDL's own wait, in
         // slices short enough not to hold up a break.
@@ -199,7 +199,7 @@ void waitForEvents(std::int64_t untilUs) {
 namespace platform::backend {
 
 void enter() {
-    sdl::State& s = sdl::st();
+    sdl::State& s = sdl::windowState();
     s.knownClean = false;  // the game may have drawn since the last call
     sdl::serviceEnd();
     detail::serviceBreak();
@@ -210,15 +210,15 @@ void enter() {
 
 bool keyWaiting() {
     sdl::presentWhenDue();
-    return !sdl::st().keys.empty();
+    return !sdl::windowState().keys.empty();
 }
 
-KeyWord takeKey() { return sdl::st().keys.pop(); }
+KeyWord takeKey() { return sdl::windowState().keys.pop(); }
 
-void dropKeys() { sdl::st().keys.clear(); }
+void dropKeys() { sdl::windowState().keys.clear(); }
 
 bool waitForKey(int ms) {
-    sdl::State& s = sdl::st();
+    sdl::State& s = sdl::windowState();
     std::int64_t end = sdl::nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
     for (;;) {
         const std::optional<std::int64_t> due = sdl::presentWhenDue();

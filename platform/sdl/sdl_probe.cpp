@@ -70,7 +70,7 @@ bool startVideo() {
 }
 
 bool makeTexture() {
-    State& s = st();
+    State& s = windowState();
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
@@ -81,7 +81,7 @@ bool makeTexture() {
 }
 
 void chooseRenderer() {
-    State& s = st();
+    State& s = windowState();
     const RenderWish wish = renderWish();
     // Without a GPU, asking the server for OpenGL would only load a software
     // rasteriser, tens of megabytes to do slower what the CPU path does.

@@ -101,8 +101,8 @@ struct State {
     }
 };
 
-// Never destroyed: usable during exit.
-inline State& st() {
+// The window backend's one state. Never destroyed: usable during exit.
+inline State& windowState() {
     static State* s = new State;
     return *s;
 }

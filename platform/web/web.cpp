@@ -41,7 +41,8 @@ constexpr double CREDIT_GAP_MS = 50.0;
 // A sleep paid for by credit still gives the browser the thread this often.
 constexpr double MAX_HOLD_MS = 12.0;
 
-struct State {
+// The game's side of the browser tab: its screen, keys, pause and sleeps.
+struct Tab {
     bool open = false;
     platform::detail::DacPalette palette;
     std::uint32_t colours[256]{};  // the same as canvas bytes R, G, B, A
@@ -65,13 +66,13 @@ struct State {
     char code[64]{};
     char key[64]{};
 
-    State() {
+    Tab() {
         for (auto& c : colours) c = 0xFF000000u;
     }
 };
 
-State& st() {
-    static State* s = new State;  // never destroyed: usable during exit
+Tab& tab() {
+    static Tab* s = new Tab;  // never destroyed: usable during exit
     return *s;
 }
 
@@ -115,7 +116,7 @@ EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 // changed pixels, or everything after a palette change, so the browser
 // converts and uploads only that part.
 void present() {
-    State& s = st();
+    Tab& s = tab();
     int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;
     if (!s.wholeFrame && !s.paletteChanged) {
         top = FRAME_H;
@@ -150,7 +151,7 @@ void present() {
 }
 
 bool changed() {
-    State& s = st();
+    Tab& s = tab();
     return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, FRAME_BYTES) != 0;
 }
 
@@ -158,7 +159,7 @@ bool changed() {
 // presentation. Returns the milliseconds until a change still waiting falls
 // due, or -1.
 double presentWhenDue() {
-    State& s = st();
+    Tab& s = tab();
     if (!s.open || !changed()) return -1;
     const double now = nowMs();
     if (now < s.holdUntilMs) return s.holdUntilMs - now;
@@ -178,12 +179,12 @@ void flushSavedFiles() {
 
 // --- Pause and break ---------------------------------------------------------------
 
-bool frozen() { return st().pausedByKey || st().away; }
+bool frozen() { return tab().pausedByKey || tab().away; }
 
 // Holds the game inside this call while paused or away: the thread is the
 // browser's until a key, the page's return or a break.
 void freezeWhilePaused() {
-    State& s = st();
+    Tab& s = tab();
     if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.open) return;
     s.inFreeze = true;
     host_paused(1);
@@ -199,7 +200,7 @@ void freezeWhilePaused() {
 // Gives the thread to the browser for ms milliseconds, presenting on the way
 // when a change falls due.
 void timedWait(int ms) {
-    State& s = st();
+    Tab& s = tab();
     const double start = nowMs();
     const double due = presentWhenDue();
     if (ms <= 0) return;
@@ -224,13 +225,13 @@ void timedWait(int ms) {
 extern "C" {
 
 // Where the page writes a key event's code and key (UTF-8, 64 bytes each).
-EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_code() { return st().code; }
-EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_name() { return st().key; }
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_code() { return tab().code; }
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_name() { return tab().key; }
 
 // One keydown. Returns bit 1 when the page should keep the key from the
 // browser, bit 2 when it asks for full screen.
 EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
-    State& s = st();
+    Tab& s = tab();
     s.code[sizeof s.code - 1] = 0;
     s.key[sizeof s.key - 1] = 0;
     webkeys::KeyEvent e;
@@ -260,14 +261,14 @@ EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
 
 // The page's break button: Ctrl+Break.
 EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
-    State& s = st();
+    Tab& s = tab();
     platform::detail::requestBreak();
     s.pausedByKey = false;
     s.keys.push(0);
 }
 
 // The tab was hidden or shown, the page lost or won the focus.
-EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { st().away = away != 0; }
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { tab().away = away != 0; }
 
 // A presentation that fell due while the game sleeps; the milliseconds still
 // left when the browser's timer came early, or -1.
@@ -281,7 +282,7 @@ bool startupOption(const char*) { return false; }
 
 void openGraphics() {
     detail::breakPoint();
-    State& s = st();
+    Tab& s = tab();
     if (s.open) return;
     s.open = true;
     s.everPresented = false;
@@ -292,7 +293,7 @@ void openGraphics() {
 
 void closeGraphics() {
     detail::breakPoint();
-    State& s = st();
+    Tab& s = tab();
     if (!s.open) return;
     s.open = false;
     s.pausedByKey = false;
@@ -303,14 +304,14 @@ void closeGraphics() {
 std::uint8_t* frame() { return gFrame; }
 
 void holdPresentation(int ms) {
-    State& s = st();
+    Tab& s = tab();
     if (s.open && changed()) present();
     // A replay played faster holds for less, as its sleeps are shorter.
     s.holdUntilMs = nowMs() + static_cast<double>(std::max(ms, 0)) / replay::speed();
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    State& s = st();
+    Tab& s = tab();
     if (!s.palette.set(index, red, green, blue)) return;
     const std::uint8_t* e = s.palette.entry(index);
     // Little-endian: the canvas reads the bytes R, G, B, A.
@@ -341,15 +342,15 @@ void enter() {
 
 bool keyWaiting() {
     presentWhenDue();
-    return !st().keys.empty();
+    return !tab().keys.empty();
 }
 
-KeyWord takeKey() { return st().keys.pop(); }
+KeyWord takeKey() { return tab().keys.pop(); }
 
-void dropKeys() { st().keys.clear(); }
+void dropKeys() { tab().keys.clear(); }
 
 bool waitForKey(int ms) {
-    State& s = st();
+    Tab& s = tab();
     double end = nowMs() + std::max(ms, 0);
     for (;;) {
         const double due = presentWhenDue();
