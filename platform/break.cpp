@@ -13,6 +13,7 @@ namespace platform::detail {
 namespace {
 volatile std::sig_atomic_t breakRequested = 0;
 BreakHandler installedHandler = nullptr;
+bool serving = false;  // inside serviceBreak(): the handler may be running
 // A pipe the signal handler writes a byte into: a wait polls its other end.
 int wakeRead = -1;
 volatile std::sig_atomic_t wakeWrite = -1;  // read by the signal handlers
@@ -61,13 +62,19 @@ bool breakInstalled() { return installedHandler != nullptr; }
 bool breakPending() { return breakRequested && installedHandler; }
 
 void serviceBreak() {
+    // The handler itself calls platform functions (tone, sleep): none of them
+    // acts on a break while it runs.
+    if (serving) return;
+    serving = true;
     // A replay being played breaks where the recorded run did.
-    if (!installedHandler || !replay::breakHere(breakRequested != 0)) return;
-    breakRequested = 0;
-    // The handler itself calls platform functions (tone, sleep); the flag is
-    // already down, so it cannot come back here.
-    if (installedHandler() == 0) exitImmediate(0);
+    if (installedHandler && replay::breakHere(breakRequested != 0)) {
+        breakRequested = 0;
+        if (installedHandler() == 0) exitImmediate(0);
+    }
+    serving = false;
 }
+
+bool servingBreak() { return serving; }
 
 void installSignalHandler(BreakHandler handler) {
     installedHandler = handler;

@@ -1,4 +1,5 @@
-// Pieces both backends share. Not for use outside platform/.
+// Pieces the backends (platform.h names them) share. Not for use outside
+// platform/.
 #pragma once
 
 #include "platform/platform.h"
@@ -10,6 +11,9 @@
 #include <functional>
 
 namespace platform::detail {
+
+// A fade's 66 steps last about half a second.
+constexpr int PACED_STEP_MS = 8;
 
 // The BIOS keyboard buffer: 15 keystrokes; a full buffer drops new keys.
 class KeyBuffer {
@@ -62,9 +66,15 @@ private:
 
 // Raises a break request; safe to call from a signal handler.
 void requestBreak();
+// What every [break point] call does first: counts the call for a replay,
+// then the backend's own enter().
+void breakPoint();
 // Acts on a pending break request: runs the handler and ends the program when
-// it returns 0. Called at the start of every [break point] function.
+// it returns 0. Called at the start of every [break point] function; does
+// nothing inside the handler's own calls.
 void serviceBreak();
+// Inside serviceBreak(): the break handler's own calls never freeze.
+bool servingBreak();
 // A break request waits to be acted on.
 bool breakPending();
 // Installs the SIGINT handler that only sets the request flag.

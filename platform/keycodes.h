@@ -19,7 +19,7 @@ constexpr unsigned PRINT_SCREEN = 0x46, SCROLL_LOCK = 0x47, PAUSE = 0x48, INSERT
 constexpr unsigned HOME = 0x4A, PAGE_UP = 0x4B, DELETE = 0x4C, END = 0x4D, PAGE_DOWN = 0x4E;
 constexpr unsigned RIGHT = 0x4F, LEFT = 0x50, DOWN = 0x51, UP = 0x52, NUM_LOCK = 0x53;
 constexpr unsigned KP_DIVIDE = 0x54, KP_MULTIPLY = 0x55, KP_MINUS = 0x56, KP_PLUS = 0x57;
-constexpr unsigned KP_ENTER = 0x58, KP_1 = 0x59, KP_9 = 0x61, KP_0 = 0x62, KP_PERIOD = 0x63;
+constexpr unsigned KP_ENTER = 0x58, KP_1 = 0x59, KP_0 = 0x62, KP_PERIOD = 0x63;
 constexpr unsigned NON_US_BACKSLASH = 0x64, APPLICATION = 0x65;
 constexpr unsigned INTERNATIONAL1 = 0x87, INTERNATIONAL3 = 0x89;
 constexpr unsigned LEFT_CTRL = 0xE0, LEFT_SHIFT = 0xE1, LEFT_ALT = 0xE2, LEFT_GUI = 0xE3;

@@ -1,5 +1,5 @@
 // Replays: what the game asked the machine and what it was told, so that a
-// run can be played again exactly, by either backend.
+// run can be played again exactly, by any backend.
 //
 // The game is deterministic given the answers of the platform interface: the
 // calendar time of its seed, every key test and key taken, every clock
@@ -110,8 +110,8 @@ private:
     bool hasPeeked_ = false;
 };
 
-// The replay of the running program, shared by the backends. Each backend
-// passes its live answer through these; recording keeps it, playing back
+// The replay of the running program. The platform calls (calls.cpp) pass
+// each backend's live answer through these; recording keeps it, playing back
 // replaces it with the recorded one.
 enum class Mode { Off, Recording, Playing };
 Mode mode();

@@ -19,7 +19,7 @@ constexpr std::uint64_t MAX_FILE = 256ull << 20;
 
 namespace {
 
-struct State {
+struct Session {
     Mode mode = Mode::Off;
     // Recording
     int fd = -1;
@@ -35,8 +35,8 @@ struct State {
     std::int64_t breakPoints = 0;  // calls that could take a break since the last answer
 };
 
-State& st() {
-    static State* s = new State;  // never destroyed: used during exit
+Session& session() {
+    static Session* s = new Session;  // never destroyed: used during exit
     return *s;
 }
 
@@ -48,9 +48,9 @@ State& st() {
 constexpr int MISMATCH = 65;
 
 Event expect(Kind kind) {
-    st().breakPoints = 0;
+    session().breakPoints = 0;
     std::string error;
-    const std::optional<Event> e = st().decoder.next(error);
+    const std::optional<Event> e = session().decoder.next(error);
     if (!error.empty()) stop(error, MISMATCH);
     if (!e) stop("the recording ends here", 0);
     if (e->kind != kind)
@@ -61,14 +61,14 @@ Event expect(Kind kind) {
 }
 
 void record(const Event& e) {
-    st().encoder.add(e, st().pending);
-    st().breakPoints = 0;
+    session().encoder.add(e, session().pending);
+    session().breakPoints = 0;
 }
 
 // What the machine answered: kept when recording, the recorded answer in its
 // place when playing.
 std::int64_t answer(Kind kind, std::int64_t live) {
-    switch (st().mode) {
+    switch (session().mode) {
     case Mode::Recording: record({kind, live}); return live;
     case Mode::Playing: return expect(kind).value;
     case Mode::Off: break;
@@ -77,7 +77,7 @@ std::int64_t answer(Kind kind, std::int64_t live) {
 }
 
 void writeAt(std::int64_t streamOffset, std::uint32_t count) {
-    State& s = st();
+    Session& s = session();
     char bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
     if (static_cast<std::uint64_t>(streamOffset) >= s.flushed) {
@@ -102,13 +102,13 @@ bool writeAll(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
-Mode mode() { return st().mode; }
+Mode mode() { return session().mode; }
 
-void setSpeed(int factor) { st().speed = factor < 1 ? 1 : factor; }
-int speed() { return st().speed; }
+void setSpeed(int factor) { session().speed = factor < 1 ? 1 : factor; }
+int speed() { return session().speed; }
 
 bool startRecording(const std::string& path, const Header& header, std::string& error) {
-    State& s = st();
+    Session& s = session();
     const std::string h = headerBytes(header);
     s.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (s.fd < 0 || !writeAll(s.fd, h.data(), h.size())) {
@@ -142,7 +142,7 @@ bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const
         return false;
     }
     bytes.resize(static_cast<std::size_t>(n));
-    State& s = st();
+    Session& s = session();
     if (!s.decoder.open(bytes, header, error)) {
         error = path + ": " + error;
         return false;
@@ -172,7 +172,7 @@ std::int64_t calendar(std::int64_t live) { return answer(Kind::Calendar, live); 
 bool wait(bool live) { return answer(Kind::Wait, live) != 0; }
 
 bool breakHere(bool live) {
-    State& s = st();
+    Session& s = session();
     if (s.mode == Mode::Recording && live) {
         record({Kind::Break, s.breakPoints});
         sync();
@@ -188,16 +188,16 @@ bool breakHere(bool live) {
 }
 
 void finish() {
-    State& s = st();
+    Session& s = session();
     if (s.mode != Mode::Recording) return;
     s.encoder.finish(s.pending);
     sync();
 }
 
-void breakPointCall() { ++st().breakPoints; }
+void breakPointCall() { ++session().breakPoints; }
 
 void sync() {
-    State& s = st();
+    Session& s = session();
     if (s.mode != Mode::Recording) return;
     for (const Encoder::Count& c : s.encoder.takeClosedRuns()) writeAt(c.offset, c.count);
     const std::int64_t at = s.encoder.runCountOffset();

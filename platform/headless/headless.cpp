@@ -1,15 +1,13 @@
 #include "platform/headless/headless.h"
 
+#include "platform/backend.h"
 #include "platform/common.h"
-#include "platform/replay.h"
 
 #include "formats/png.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <utility>
 
@@ -51,13 +49,13 @@ struct Machine {
     std::function<void()> keyHook;
 };
 
-Machine& m() {
-    static Machine* machine = new Machine;  // never destroyed: usable during exit
-    return *machine;
+Machine& machine() {
+    static Machine* m = new Machine;  // never destroyed: usable during exit
+    return *m;
 }
 
 void takeDueShots(std::uint64_t upTo) {
-    Machine& s = m();
+    Machine& s = machine();
     while (!s.shots.empty() && s.shots.front().ms <= upTo) {
         Shot shot = std::move(s.shots.front());
         s.shots.pop_front();
@@ -71,7 +69,7 @@ void takeDueShots(std::uint64_t upTo) {
 }
 
 void checkLimit() {
-    Machine& s = m();
+    Machine& s = machine();
     if (s.limit != 0 && s.clock >= s.limit) {
         s.clock = s.limit;
         takeDueShots(s.limit);
@@ -87,7 +85,7 @@ void checkLimit() {
 enum class Shown { Unchanged, Presented, Pending };
 
 Shown present() {
-    Machine& s = m();
+    Machine& s = machine();
     if (!s.open) return Shown::Unchanged;
     if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
@@ -106,14 +104,14 @@ void advance(std::uint64_t ms);
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(m().frame, m().palette.data(), name, error))
+    if (!pngfile::writeScreenshot(machine().frame, machine().palette.data(), name, error))
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
 // Frozen by the Pause key until the next scheduled key, which only wakes the
 // game. False when no key is left: the run goes to its limit, if it has one.
 bool sleepThroughPause() {
-    Machine& s = m();
+    Machine& s = machine();
     if (s.scheduled.empty()) {
         if (s.limit > s.clock) advance(s.limit - s.clock);  // ends the run
         return false;
@@ -130,7 +128,7 @@ bool sleepThroughPause() {
 // What is due at this moment: keys delivered, shots taken, the limit
 // honoured; a break is left to the caller.
 void arrive() {
-    Machine& s = m();
+    Machine& s = machine();
     takeDueShots(s.clock);
     checkLimit();
     while (!s.scheduled.empty() && s.scheduled.front().ms <= s.clock) {
@@ -149,15 +147,8 @@ void arrive() {
     }
 }
 
-// What every platform call does first.
-void enter() {
-    replay::breakPointCall();
-    arrive();
-    platform::detail::serviceBreak();
-}
-
 void advance(std::uint64_t ms) {
-    Machine& s = m();
+    Machine& s = machine();
     std::uint64_t end = s.clock + ms;
     if (s.limit != 0 && end >= s.limit) {
         s.clock = s.limit;
@@ -178,7 +169,7 @@ void pass(int ms) {
 
 // When a change waiting for its refresh (or for a hold to end) falls due.
 std::uint64_t dueAt() {
-    const Machine& s = m();
+    const Machine& s = machine();
     const std::uint64_t refreshed = s.everPresented ? s.lastPresent + headless::REFRESH_MS : 0;
     return std::max({refreshed, s.holdUntil, s.clock});
 }
@@ -188,23 +179,23 @@ std::uint64_t dueAt() {
 namespace headless {
 
 void reset() {
-    Machine& s = m();
+    Machine& s = machine();
     s.~Machine();
     new (&s) Machine;
     platform::detail::setExitHook(nullptr);
 }
 
-bool pushKey(platform::KeyWord word) { return m().keys.push(word); }
+bool pushKey(platform::KeyWord word) { return machine().keys.push(word); }
 
 void pushKeyAt(std::uint64_t ms, platform::KeyWord word) {
-    auto& v = m().scheduled;
+    auto& v = machine().scheduled;
     auto at = std::upper_bound(v.begin(), v.end(), ms,
                                [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
     v.insert(at, ScheduledKey{ms, word, false});
 }
 
 void breakAt(std::uint64_t ms) {
-    auto& v = m().scheduled;
+    auto& v = machine().scheduled;
     auto at = std::upper_bound(v.begin(), v.end(), ms,
                                [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
     v.insert(at, ScheduledKey{ms, 0, true});
@@ -212,35 +203,35 @@ void breakAt(std::uint64_t ms) {
 
 void raiseBreak() { platform::detail::requestBreak(); }
 
-std::uint64_t now() { return m().clock; }
-const std::uint8_t* frame() { return m().frame; }
-const std::uint8_t* palette() { return m().palette.data(); }
-const std::vector<PaletteWrite>& paletteLog() { return m().paletteLog; }
-void clearPaletteLog() { m().paletteLog.clear(); }
+std::uint64_t now() { return machine().clock; }
+const std::uint8_t* frame() { return machine().frame; }
+const std::uint8_t* palette() { return machine().palette.data(); }
+const std::vector<PaletteWrite>& paletteLog() { return machine().paletteLog; }
+void clearPaletteLog() { machine().paletteLog.clear(); }
 void keepPaletteLog(bool on) {
-    m().logPalette = on;
-    if (!on) std::vector<PaletteWrite>().swap(m().paletteLog);
+    machine().logPalette = on;
+    if (!on) std::vector<PaletteWrite>().swap(machine().paletteLog);
 }
-const std::vector<Tone>& tones() { return m().tones; }
-std::uint64_t presentations() { return m().presentCount; }
-std::uint64_t lastPresentation() { return m().lastPresent; }
-std::uint64_t pacedSteps() { return m().pacedCount; }
-bool graphicsOpen() { return m().open; }
-std::size_t keysWaiting() { return m().keys.size(); }
+const std::vector<Tone>& tones() { return machine().tones; }
+std::uint64_t presentations() { return machine().presentCount; }
+std::uint64_t lastPresentation() { return machine().lastPresent; }
+std::uint64_t pacedSteps() { return machine().pacedCount; }
+bool graphicsOpen() { return machine().open; }
+std::size_t keysWaiting() { return machine().keys.size(); }
 
 bool writePng(const std::string& path, std::string& error) {
-    return pngfile::writeIndexed(path, m().frame, SCREEN_W, SCREEN_H, m().palette.data(), error);
+    return pngfile::writeIndexed(path, machine().frame, SCREEN_W, SCREEN_H, machine().palette.data(), error);
 }
 
 void scheduleShot(std::uint64_t ms, const std::string& path) {
-    auto& v = m().shots;
+    auto& v = machine().shots;
     auto at = std::upper_bound(v.begin(), v.end(), ms,
                                [](std::uint64_t t, const Shot& s) { return t < s.ms; });
     v.insert(at, Shot{ms, path});
 }
 
-void setLimit(std::uint64_t ms) { m().limit = ms; }
-void setKeyHook(std::function<void()> hook) { m().keyHook = std::move(hook); }
+void setLimit(std::uint64_t ms) { machine().limit = ms; }
+void setKeyHook(std::function<void()> hook) { machine().keyHook = std::move(hook); }
 void setExitHook(std::function<void(int)> hook) { platform::detail::setExitHook(std::move(hook)); }
 
 }  // namespace headless
@@ -251,19 +242,19 @@ namespace platform {
 bool startupOption(const char*) { return false; }
 
 void openGraphics() {
-    enter();
-    m().open = true;
+    detail::breakPoint();
+    machine().open = true;
 }
 
 void closeGraphics() {
-    enter();
-    m().open = false;
+    detail::breakPoint();
+    machine().open = false;
 }
 
-std::uint8_t* frame() { return m().frame; }
+std::uint8_t* frame() { return machine().frame; }
 
 void holdPresentation(int ms) {
-    Machine& s = m();
+    Machine& s = machine();
     if (s.open) {
         // Shown at once, whatever the refresh: it is what the hold keeps.
         std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
@@ -276,39 +267,37 @@ void holdPresentation(int ms) {
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    Machine& s = m();
+    Machine& s = machine();
     s.palette.set(index, red, green, blue);
     const std::uint8_t* e = s.palette.entry(index);
     if (s.logPalette) s.paletteLog.push_back({s.clock, index, e[0], e[1], e[2]});
 }
 
+void tone(int hz) { machine().tones.push_back({machine().clock, hz}); }
+void silence() { machine().tones.push_back({machine().clock, 0}); }
+
+}  // namespace platform
+
+namespace platform::backend {
+
+void enter() {
+    arrive();
+    detail::serviceBreak();
+}
+
 bool keyWaiting() {
-    enter();
-    Machine& s = m();
+    Machine& s = machine();
     if (s.keyHook) s.keyHook();
     present();
-    return replay::keyTest(!s.keys.empty());
+    return !s.keys.empty();
 }
 
-KeyWord takeKey() {
-    enter();
-    return replay::keyTaken(m().keys.pop());
-}
+KeyWord takeKey() { return machine().keys.pop(); }
+
+void dropKeys() { machine().keys.clear(); }
 
 bool waitForKey(int ms) {
-    replay::sync();
-    enter();
-    Machine& s = m();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = platform::monotonicMs();
-    if (replay::mode() == replay::Mode::Playing) {
-        platform::detail::serviceBreak();  // one a window's run took while paused in the wait
-        const bool came = replay::wait(false);
-        const std::uint64_t endedAt = platform::monotonicMs();
-        pass(static_cast<int>(std::min<std::uint64_t>(endedAt > startedAt ? endedAt - startedAt : 0, INT_MAX)));
-        platform::detail::serviceBreak();  // where the recorded run took a break
-        return came;
-    }
+    Machine& s = machine();
     std::uint64_t end = s.clock + static_cast<std::uint64_t>(std::max(ms, 0));
     std::uint64_t frozen = s.frozenMs;
     std::uint64_t hookAt = s.clock;
@@ -318,7 +307,7 @@ bool waitForKey(int ms) {
             hookAt = s.clock + headless::HOOK_STEP_MS;
         }
         const Shown shown = present();
-        if (!s.keys.empty() || platform::detail::breakPending()) break;
+        if (!s.keys.empty() || detail::breakPending()) break;
         // The next moment anything can happen: a key comes, the hook is
         // asked again, a change falls due.
         std::uint64_t next = end;
@@ -335,33 +324,18 @@ bool waitForKey(int ms) {
         end += s.frozenMs - frozen;  // a pause stops the wait's clock
         frozen = s.frozenMs;
     }
-    const bool came = replay::wait(!s.keys.empty());
-    platform::monotonicMs();
-    // A break ends the wait, and is acted on as it ends.
-    platform::detail::serviceBreak();
-    return came;
+    return !s.keys.empty();
 }
 
-void sleepMs(int ms) {
-    replay::sync();
-    enter();
+void sleep(int ms) { pass(ms); }
+
+static_assert(headless::PACED_STEP_MS == detail::PACED_STEP_MS, "the tests count steps by headless.h's length");
+
+void pacedStep(int ms) {
+    ++machine().pacedCount;
     pass(ms);
 }
 
-std::uint64_t monotonicMs() { return replay::clock(m().clock); }
+std::uint64_t clockMs() { return machine().clock; }
 
-std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
-
-void pacedStep() {
-    replay::sync();
-    enter();
-    ++m().pacedCount;
-    const Shown shown = present();
-    advance(headless::PACED_STEP_MS);
-    if (shown == Shown::Pending) present();
-}
-
-void tone(int hz) { m().tones.push_back({m().clock, hz}); }
-void silence() { m().tones.push_back({m().clock, 0}); }
-
-}  // namespace platform
+}  // namespace platform::backend

@@ -1,13 +1,12 @@
 // The window's events: keys into the BIOS buffer (or acted on: Pause, full
 // screen, screenshot), focus, exposure, closing.
 #include "platform/sdl/sdl_state.h"
-#include "platform/replay.h"
+#include "platform/backend.h"
 
 #include "formats/png.h"
 #include "platform/sdl/sdl_x11.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -20,12 +19,12 @@ namespace {
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(platform::frame(), st().palette.data(), name, error))
+    if (!pngfile::writeScreenshot(platform::frame(), windowState().palette.data(), name, error))
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
 }
 
 void act(const KeyOut& k) {
-    State& s = st();
+    State& s = windowState();
     switch (k.kind) {
     case KeyOut::Kind::Word:
     case KeyOut::Kind::CtrlBreak:
@@ -39,14 +38,14 @@ void act(const KeyOut& k) {
 }
 
 void actOnKeys() {
-    State& s = st();
+    State& s = windowState();
     if (!s.keyOut.empty()) s.followUpUs = 0;  // what a key brings may follow it
     for (const auto& k : s.keyOut) act(k);
     s.keyOut.clear();
 }
 
 void handleWindowEvent(const SDL_WindowEvent& e) {
-    State& s = st();
+    State& s = windowState();
     switch (e.event) {
     // Closing the window ends the program as a break does, without the tone.
     case SDL_WINDOWEVENT_CLOSE: platform::exitImmediate(0);
@@ -65,7 +64,7 @@ void handleWindowEvent(const SDL_WindowEvent& e) {
 
 // The GPU lost what it drew (its targets), or its textures too (the device).
 void renderReset(bool deviceLost) {
-    State& s = st();
+    State& s = windowState();
     if (!s.renderer) return;
     if (deviceLost) makeTexture();
     if (s.texture) repaint();
@@ -74,7 +73,7 @@ void renderReset(bool deviceLost) {
 }  // namespace
 
 void keystroke(platform::KeyWord word) {
-    State& s = st();
+    State& s = windowState();
     if (s.pausedByKey)
         s.pausedByKey = false;  // the key that ends a pause is dropped
     else
@@ -82,7 +81,7 @@ void keystroke(platform::KeyWord word) {
 }
 
 void handle(const SDL_Event& e) {
-    State& s = st();
+    State& s = windowState();
     switch (e.type) {
     case SDL_QUIT: platform::exitImmediate(0);  // as closing the window
     case SDL_KEYDOWN:
@@ -101,7 +100,7 @@ void handle(const SDL_Event& e) {
 }
 
 void drainEvents() {
-    State& s = st();
+    State& s = windowState();
     SDL_Event events[16];
     int n;
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
@@ -114,14 +113,14 @@ namespace {
 
 // Events already read from the connection (with a reply) and not yet SDL's.
 bool eventsAlreadyRead() {
-    State& s = st();
+    State& s = windowState();
     return x11::eventsRead(std::exchange(s.repliedSinceRead, false));
 }
 
 // SDL reads the window system and acts on its timers. news: the connection
 // had something, so more may settle shortly.
 void readWindowSystem(std::int64_t now, bool news) {
-    State& s = st();
+    State& s = windowState();
     SDL_PumpEvents();
     s.lastPumpUs = s.lastFullPumpUs = now;
     s.followUpUs = news ? now + FOLLOW_UP_US : -1;
@@ -129,7 +128,7 @@ void readWindowSystem(std::int64_t now, bool news) {
 
 // When SDL must read even without news from the connection.
 std::int64_t timedReadUs() {
-    const State& s = st();
+    const State& s = windowState();
     const std::int64_t idle = s.lastFullPumpUs + IDLE_PUMP_US;
     return s.followUpUs >= 0 ? std::min(idle, s.followUpUs) : idle;
 }
@@ -137,7 +136,7 @@ std::int64_t timedReadUs() {
 }  // namespace
 
 void pump() {
-    State& s = st();
+    State& s = windowState();
     if (!s.videoUp) return;
     const std::int64_t now = nowUs();
     if (now - s.lastPumpUs >= PUMP_GAP_US) {
@@ -154,7 +153,7 @@ void pump() {
 }
 
 void waitForEvents(std::int64_t untilUs) {
-    State& s = st();
+    State& s = windowState();
     if (s.videoUp && s.xFd < 0) {
         // No connection to watch (another video driver): SDL's own wait, in
         // slices short enough not to hold up a break.
@@ -195,73 +194,46 @@ void waitForEvents(std::int64_t untilUs) {
     drainEvents();
 }
 
-bool waitForKeystroke(int ms) {
-    State& s = st();
-    std::int64_t end = nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
+}  // namespace sdl
+
+namespace platform::backend {
+
+void enter() {
+    sdl::State& s = sdl::windowState();
+    s.knownClean = false;  // the game may have drawn since the last call
+    sdl::serviceEnd();
+    detail::serviceBreak();
+    sdl::pump();
+    sdl::freezeWhilePaused();
+    detail::serviceBreak();
+}
+
+bool keyWaiting() {
+    sdl::presentWhenDue();
+    return !sdl::windowState().keys.empty();
+}
+
+KeyWord takeKey() { return sdl::windowState().keys.pop(); }
+
+void dropKeys() { sdl::windowState().keys.clear(); }
+
+bool waitForKey(int ms) {
+    sdl::State& s = sdl::windowState();
+    std::int64_t end = sdl::nowUs() + std::int64_t{std::max(ms, 0)} * 1000;
     for (;;) {
-        const std::optional<std::int64_t> due = presentWhenDue();
+        const std::optional<std::int64_t> due = sdl::presentWhenDue();
         if (!s.keys.empty()) return true;
-        if (nowUs() >= end) return false;
-        waitForEvents(due ? std::min(end, *due) : end);
-        serviceEnd();
+        if (sdl::nowUs() >= end) return false;
+        sdl::waitForEvents(due ? std::min(end, *due) : end);
+        sdl::serviceEnd();
         // A break ends the wait at once; the caller acts on it.
-        if (platform::detail::breakPending() && !s.servingBreak) return !s.keys.empty();
-        if (frozen()) {
-            const std::int64_t t = nowUs();
-            freezeWhilePaused();
-            end += nowUs() - t;  // a pause stops the wait's clock
+        if (detail::breakPending() && !detail::servingBreak()) return !s.keys.empty();
+        if (sdl::frozen()) {
+            const std::int64_t t = sdl::nowUs();
+            sdl::freezeWhilePaused();
+            end += sdl::nowUs() - t;  // a pause stops the wait's clock
         }
     }
 }
 
-void enter() {
-    st().knownClean = false;  // the game may have drawn since the last call
-    replay::breakPointCall();
-    serviceEnd();
-    serviceBreak();
-    pump();
-    freezeWhilePaused();
-    serviceBreak();
-}
-
-}  // namespace sdl
-
-namespace platform {
-
-bool keyWaiting() {
-    sdl::enter();
-    sdl::presentWhenDue();
-    // A replay answers for the player, whose keys go nowhere meanwhile.
-    if (replay::mode() == replay::Mode::Playing) sdl::st().keys.clear();
-    return replay::keyTest(!sdl::st().keys.empty());
-}
-
-KeyWord takeKey() {
-    sdl::enter();
-    return replay::keyTaken(sdl::st().keys.pop());
-}
-
-bool waitForKey(int ms) {
-    replay::sync();
-    sdl::enter();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = monotonicMs();
-    bool came = false;
-    if (replay::mode() == replay::Mode::Playing) {
-        sdl::serviceBreak();  // one the recorded run took while paused in the wait
-        came = replay::wait(false);
-        const std::uint64_t endedAt = monotonicMs();
-        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
-        sdl::timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
-        sdl::st().keys.clear();  // the player's keys go nowhere meanwhile
-    } else {
-        came = replay::wait(sdl::waitForKeystroke(ms));
-        monotonicMs();
-    }
-    // A break ends the wait, and is acted on as it ends (in a replay, where
-    // the recorded run took it).
-    sdl::serviceBreak();
-    return came;
-}
-
-}  // namespace platform
+}  // namespace platform::backend

@@ -55,7 +55,7 @@ void drawSign(const Viewport& v, Fill fill) {
 // The colours the image was shown in, at half brightness when paused.
 void shownColours(bool paused, std::uint32_t (&out)[256]) {
     for (int i = 0; i < 256; ++i) {
-        const std::uint32_t c = st().shownColours[i];
+        const std::uint32_t c = windowState().shownColours[i];
         out[i] = paused ? 0xFF000000u | ((c >> 1) & 0x7F7F7Fu) : c;
     }
 }
@@ -66,7 +66,7 @@ bool isDirect(const SDL_Surface* s) {
 }
 
 void drawCpu(bool paused) {
-    State& s = st();
+    State& s = windowState();
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
     if (!surface) return;
     SDL_Surface* own = isDirect(surface) ? nullptr
@@ -96,7 +96,7 @@ void drawCpu(bool paused) {
 }
 
 void drawGpu(bool paused) {
-    State& s = st();
+    State& s = windowState();
     std::uint32_t colours[256];
     shownColours(paused, colours);
     fillTexture(Area{0, 0, SCREEN_W, SCREEN_H}, s.tracker.shown(), colours);
@@ -111,7 +111,7 @@ void drawGpu(bool paused) {
 
 // Draws what was last presented, with the pause over it or without.
 void drawShown(bool paused) {
-    State& s = st();
+    State& s = windowState();
     if (!s.window) return;
     if (s.renderer) {
         if (s.texture) drawGpu(paused);
@@ -125,17 +125,17 @@ void drawShown(bool paused) {
 
 }  // namespace
 
-bool frozen() { return st().pausedByKey || st().focusLost; }
+bool frozen() { return windowState().pausedByKey || windowState().focusLost; }
 
 bool repaintPause() {
-    if (!st().pauseShown) return false;
+    if (!windowState().pauseShown) return false;
     drawShown(true);
     return true;
 }
 
 void freezeWhilePaused() {
-    State& s = st();
-    if (!frozen() || s.inFreeze || s.servingBreak || !s.window) return;
+    State& s = windowState();
+    if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.window) return;
     s.inFreeze = true;
     SDL_SetWindowTitle(s.window, PAUSED_TITLE);
     drawShown(true);
@@ -146,21 +146,13 @@ void freezeWhilePaused() {
         drainEvents();
         // A break (Ctrl+C, Ctrl+Break, SIGINT) or an end is not held up by a pause.
         serviceEnd();
-        serviceBreak();
+        platform::detail::serviceBreak();
     }
     // As the game left it: a change made before the pause shows when it falls due.
     drawShown(false);
     SDL_SetWindowTitle(s.window, TITLE);
     s.lastFullPumpUs = -IDLE_PUMP_US;
     s.inFreeze = false;
-}
-
-void serviceBreak() {
-    State& s = st();
-    if (s.servingBreak) return;
-    s.servingBreak = true;
-    platform::detail::serviceBreak();
-    s.servingBreak = false;
 }
 
 }  // namespace sdl

@@ -33,7 +33,7 @@ bool isDirectFormat(const SDL_Surface* s) {
 // What SDL's window surface is drawn through: itself when its pixels are
 // 32-bit RGB, else a shadow of its size blitted over; null when there is none.
 SDL_Surface* drawTarget(SDL_Surface* surface) {
-    State& s = st();
+    State& s = windowState();
     if (isDirectFormat(surface)) return surface;
     if (!s.shadow || s.shadow->w != surface->w || s.shadow->h != surface->h) {
         SDL_FreeSurface(s.shadow);
@@ -45,7 +45,7 @@ SDL_Surface* drawTarget(SDL_Surface* surface) {
 // Lays the frame out anew when what is drawn into is new (or a new size);
 // true then: all of it is to be drawn.
 bool newTarget(const void* target, int w, int h) {
-    State& s = st();
+    State& s = windowState();
     if (target == s.lastTarget && w == s.lastW && h == s.lastH) return false;
     s.scaler.layout(w, h);
     s.lastTarget = target;
@@ -56,7 +56,7 @@ bool newTarget(const void* target, int w, int h) {
 
 // Black around the picture, where the frame never lands.
 void clearBars(std::uint8_t* pixels, int pitch, int w, int h) {
-    const Viewport& v = st().scaler.viewport();
+    const Viewport& v = windowState().scaler.viewport();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
         if (y < v.y || y >= v.y + v.h) {
@@ -69,9 +69,9 @@ void clearBars(std::uint8_t* pixels, int pitch, int w, int h) {
 }
 
 // Scales the areas (all of the frame when whole) into a window-sized image of
-// 32-bit pixels, and gathers in st().rects the window rectangles to send.
+// 32-bit pixels, and gathers in windowState().rects the window rectangles to send.
 void draw(std::uint8_t* pixels, int pitch, int w, int h, const std::vector<Area>& areas, bool whole) {
-    State& s = st();
+    State& s = windowState();
     s.rects.clear();
     if (whole) {
         clearBars(pixels, pitch, w, h);
@@ -95,7 +95,7 @@ std::int64_t pixelsIn(const std::vector<SDL_Rect>& rects) {
 
 // Into the window's pixels shared with the X server, and sent from there.
 void presentOnCanvas(const x11::Canvas& c, int w, int h, const std::vector<Area>& areas, bool whole) {
-    State& s = st();
+    State& s = windowState();
     whole = newTarget(c.pixels, w, h) || whole;
     draw(c.pixels, c.pitch, w, h, areas, whole);
     if (s.rects.empty()) return;
@@ -106,7 +106,7 @@ void presentOnCanvas(const x11::Canvas& c, int w, int h, const std::vector<Area>
 
 // Into SDL's window surface, and sent by SDL (or in X requests when small).
 void presentOnSurface(const std::vector<Area>& areas, bool whole) {
-    State& s = st();
+    State& s = windowState();
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
     if (!surface) return;
     whole = newTarget(surface, surface->w, surface->h) || whole;
@@ -127,7 +127,7 @@ void presentOnSurface(const std::vector<Area>& areas, bool whole) {
 }
 
 void presentCpu(const std::vector<Area>& areas, bool whole) {
-    State& s = st();
+    State& s = windowState();
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(s.window, &w, &h);
     const x11::Canvas canvas = x11::canvas(w, h);
@@ -138,7 +138,7 @@ void presentCpu(const std::vector<Area>& areas, bool whole) {
 }
 
 void presentGpu(const std::vector<Area>& areas) {
-    State& s = st();
+    State& s = windowState();
     Area box = areas.front();  // the texture takes one rectangle
     for (const Area& a : areas)
         box = {std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1), std::max(box.y1, a.y1)};
@@ -153,17 +153,17 @@ void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t
     const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(st().texture, &rect, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(windowState().texture, &rect, &pixels, &pitch) != 0) return;
     for (int y = 0; y < rect.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
         const std::uint8_t* src = frame + (box.y0 + y) * SCREEN_W + box.x0;
         for (int x = 0; x < rect.w; ++x) row[x] = colours[src[x]];
     }
-    SDL_UnlockTexture(st().texture);
+    SDL_UnlockTexture(windowState().texture);
 }
 
 Viewport drawTexture() {
-    State& s = st();
+    State& s = windowState();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);  // pixels, not points
     const Viewport v = fitFourThree(w, h);
@@ -177,7 +177,7 @@ Viewport drawTexture() {
 }
 
 bool present() {
-    State& s = st();
+    State& s = windowState();
     if (!s.window) return false;
     // A new palette changes every pixel's colour.
     const bool whole = s.wholeFrame || s.paletteChanged;
@@ -198,7 +198,7 @@ bool present() {
 }
 
 std::optional<std::int64_t> presentWhenDue() {
-    State& s = st();
+    State& s = windowState();
     if (!s.window) return std::nullopt;
     // Looked at during this call and found unchanged: nothing can wait.
     if (s.knownClean && !s.paletteChanged && !s.wholeFrame) return std::nullopt;
@@ -211,12 +211,12 @@ std::optional<std::int64_t> presentWhenDue() {
 
 void repaint() {
     if (repaintPause()) return;
-    st().wholeFrame = true;
+    windowState().wholeFrame = true;
     present();
 }
 
 void forgetSurfaces() {
-    State& s = st();
+    State& s = windowState();
     SDL_FreeSurface(s.shadow);
     s.shadow = nullptr;
     s.lastTarget = nullptr;
@@ -230,14 +230,14 @@ namespace platform {
 std::uint8_t* frame() { return sdl::gFrame; }
 
 void holdPresentation(int ms) {
-    sdl::State& s = sdl::st();
+    sdl::State& s = sdl::windowState();
     sdl::present();
     // A replay played faster holds for less, as its sleeps are shorter.
     s.holdUntilUs = sdl::nowUs() + static_cast<std::int64_t>(ms > 0 ? ms : 0) * 1000 / replay::speed();
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    sdl::State& s = sdl::st();
+    sdl::State& s = sdl::windowState();
     if (!s.palette.set(index, red, green, blue)) return;
     const std::uint8_t* e = s.palette.entry(index);
     s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(e[0])} << 16) |

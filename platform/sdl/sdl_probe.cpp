@@ -3,14 +3,11 @@
 // the row-by-row CPU path, which is taken then.
 #include "platform/sdl/sdl_state.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
+#include "platform/sdl/sdl_x11.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <dlfcn.h>
 
 namespace sdl {
 
@@ -43,28 +40,6 @@ bool softwareRenderer(SDL_Renderer* renderer) {
            !(info.flags & SDL_RENDERER_ACCELERATED) || (std::strncmp(info.name, "opengl", 6) == 0 && softwareGl());
 }
 
-// An X server with no GPU behind it (Xvfb, a remote display) offers no DRI3,
-// DRI2 or NV-GLX: asking it for OpenGL would only load a software rasteriser,
-// tens of megabytes to do slower what the CPU path does.
-bool x11WithoutGpu(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return false;
-    using Query = int (*)(::Display*, const char*, int*, int*, int*);
-    auto query = reinterpret_cast<Query>(dlsym(lib, "XQueryExtension"));
-    bool gpu = true;
-    if (query) {
-        int op = 0, event = 0, error = 0;
-        gpu = false;
-        for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
-            gpu = gpu || query(info.info.x11.display, ext, &op, &event, &error) != 0;
-    }
-    dlclose(lib);
-    return !gpu;
-}
-
 // Drivers that show nothing: SDL falls back on them when no display answers,
 // and the game would then wait for ever in a window nobody sees. (evdev is
 // the dummy driver reading the console's input.)
@@ -95,7 +70,7 @@ bool startVideo() {
 }
 
 bool makeTexture() {
-    State& s = st();
+    State& s = windowState();
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
@@ -106,9 +81,11 @@ bool makeTexture() {
 }
 
 void chooseRenderer() {
-    State& s = st();
+    State& s = windowState();
     const RenderWish wish = renderWish();
-    if (wish == RenderWish::Cpu || (wish == RenderWish::Probe && x11WithoutGpu(s.window))) return;
+    // Without a GPU, asking the server for OpenGL would only load a software
+    // rasteriser, tens of megabytes to do slower what the CPU path does.
+    if (wish == RenderWish::Cpu || (wish == RenderWish::Probe && x11::withoutGpu(s.window))) return;
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
     if (!s.renderer) return;
     if ((wish == RenderWish::Gpu || !softwareRenderer(s.renderer)) && makeTexture()) return;
@@ -118,38 +95,6 @@ void chooseRenderer() {
     SDL_DestroyWindow(s.window);
     s.window = createWindow();
     if (!s.window) noWindow();
-}
-
-bool x11WithoutWindowManager(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return false;
-    using Intern = Atom (*)(::Display*, const char*, int);
-    using GetProperty = int (*)(::Display*, ::Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
-                                unsigned long*, unsigned char**);
-    using Free = int (*)(void*);
-    auto intern = reinterpret_cast<Intern>(dlsym(lib, "XInternAtom"));
-    auto getProperty = reinterpret_cast<GetProperty>(dlsym(lib, "XGetWindowProperty"));
-    auto free = reinterpret_cast<Free>(dlsym(lib, "XFree"));
-    bool managed = true;
-    if (intern && getProperty && free) {
-        // A window manager of today names its window on the root window.
-        ::Display* d = info.info.x11.display;
-        const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
-        managed = false;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (check != 0 && getProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                      &after, &data) == Success)
-            managed = data && count == 1;
-        if (data) free(data);
-    }
-    dlclose(lib);
-    return !managed;
 }
 
 }  // namespace sdl

@@ -91,7 +91,6 @@ struct State {
     bool focusLost = false;
     bool inFreeze = false;
     bool pauseShown = false;  // the window shows the pause, not the frame
-    bool servingBreak = false;  // the break handler's own calls never freeze
     void (*freezeHook)() = nullptr;
 
     State() {
@@ -102,8 +101,8 @@ struct State {
     }
 };
 
-// Never destroyed: usable during exit.
-inline State& st() {
+// The window backend's one state. Never destroyed: usable during exit.
+inline State& windowState() {
     static State* s = new State;
     return *s;
 }
@@ -158,8 +157,6 @@ bool startVideo();
 void chooseRenderer();
 // A streaming texture for the frame; false when the renderer gives none.
 bool makeTexture();
-// True on an X display where no window manager runs (Xvfb, a bare server).
-bool x11WithoutWindowManager(SDL_Window* window);
 
 // --- sdl_end.cpp ------------------------------------------------------------
 
@@ -187,28 +184,16 @@ Viewport drawTexture();
 
 // --- sdl_events.cpp ---------------------------------------------------------
 
-// What every [break point] call does first: a break, the window's events, a
-// pause.
-void enter();
 // Reads the window system (not more often than it pays) and acts on events.
 void pump();
 // Blocks until the window system has news, a signal asks to act or the
 // steady clock reaches untilUs; reads and acts on what came.
 void waitForEvents(std::int64_t untilUs);
-// Waits until a keystroke waits (true) or ms milliseconds pass, presenting
-// when due; acts on an end or a break and holds through a pause meanwhile.
-bool waitForKeystroke(int ms);
 // Acts on the events already read.
 void drainEvents();
 void handle(const SDL_Event& e);
 // A keystroke for the buffer, or the end of a pause (then dropped).
 void keystroke(platform::KeyWord word);
-
-// --- sdl_time.cpp -----------------------------------------------------------
-
-// Waits ms milliseconds, presenting when due on the way; the window's events
-// are read as they come (a close, an exposure).
-void timedWait(int ms);
 
 // --- sdl_gamepad.cpp --------------------------------------------------------
 
@@ -228,7 +213,5 @@ bool frozen();
 bool repaintPause();
 // Holds the game inside this call while paused or unfocused.
 void freezeWhilePaused();
-// Acts on a break request, except inside the break handler's own calls.
-void serviceBreak();
 
 }  // namespace sdl

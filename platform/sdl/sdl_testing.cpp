@@ -5,17 +5,17 @@
 
 namespace sdl::testing {
 
-std::uint64_t presentCount() { return st().presentCount; }
-std::uint64_t pixelsSent() { return st().pixelsSent; }
-SDL_Window* window() { return st().window; }
-bool cpuPath() { return st().window && !st().renderer; }
+std::uint64_t presentCount() { return windowState().presentCount; }
+std::uint64_t pixelsSent() { return windowState().pixelsSent; }
+SDL_Window* window() { return windowState().window; }
+bool cpuPath() { return windowState().window && !windowState().renderer; }
 bool frozen() { return sdl::frozen(); }
-void setFreezeHook(void (*hook)()) { st().freezeHook = hook; }
+void setFreezeHook(void (*hook)()) { windowState().freezeHook = hook; }
 void presentNow() { present(); }
-std::size_t keysWaiting() { return st().keys.size(); }
+std::size_t keysWaiting() { return windowState().keys.size(); }
 
 void resetInput() {
-    State& s = st();
+    State& s = windowState();
     s.keys.clear();
     s.translator.clear();
     s.keyOut.clear();

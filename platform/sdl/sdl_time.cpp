@@ -1,50 +1,27 @@
 // Time: sleeps that present when due on the way, and the clocks.
 #include "platform/sdl/sdl_state.h"
-#include "platform/replay.h"
+#include "platform/backend.h"
 
 #include <algorithm>
-#include <ctime>
 
-namespace sdl {
+namespace platform::backend {
 
-namespace {
-
-// A fade's 66 steps last about half a second.
-constexpr int PACED_STEP_MS = 8;
-
-}  // namespace
-
-void timedWait(int ms) {
-    const std::int64_t end = nowUs() + static_cast<std::int64_t>(std::max(ms, 0)) * 1000;
+// The window's events are read as they come (a close, an exposure).
+void sleep(int ms) {
+    const std::int64_t end = sdl::nowUs() + static_cast<std::int64_t>(std::max(ms, 0)) * 1000;
     for (;;) {
-        const std::optional<std::int64_t> due = presentWhenDue();
-        if (nowUs() >= end) return;
-        waitForEvents(due ? std::min(end, *due) : end);
-        serviceEnd();
+        const std::optional<std::int64_t> due = sdl::presentWhenDue();
+        if (sdl::nowUs() >= end) return;
+        sdl::waitForEvents(due ? std::min(end, *due) : end);
+        sdl::serviceEnd();
     }
 }
 
-}  // namespace sdl
+void pacedStep(int ms) { sleep(ms); }
 
-namespace platform {
-
-void sleepMs(int ms) {
-    replay::sync();
-    sdl::enter();
-    sdl::timedWait(ms / replay::speed());
-}
-
-std::uint64_t monotonicMs() {
+std::uint64_t clockMs() {
     static const std::int64_t start = sdl::nowUs();
-    return replay::clock(static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000));
+    return static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000);
 }
 
-std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
-
-void pacedStep() {
-    replay::sync();
-    sdl::enter();
-    sdl::timedWait(sdl::PACED_STEP_MS / replay::speed());
-}
-
-}  // namespace platform
+}  // namespace platform::backend

@@ -13,7 +13,7 @@ namespace sdl {
 namespace {
 
 void destroyWindow() {
-    State& s = st();
+    State& s = windowState();
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -60,14 +60,14 @@ void noDisplay() {
 namespace {
 
 bool fullscreen(SDL_Window* window) {
-    return st().ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return windowState().ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void setFullscreen(SDL_Window* window, bool on) {
-    State& s = st();
+    State& s = windowState();
     if (on == fullscreen(window)) return;
     s.wholeFrame = true;
-    if (!x11WithoutWindowManager(window)) {
+    if (!x11::withoutWindowManager(window)) {
         SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         return;
     }
@@ -90,7 +90,7 @@ void setFullscreen(SDL_Window* window, bool on) {
 }  // namespace
 
 SDL_Window* createWindow() {
-    State& s = st();
+    State& s = windowState();
     int k = 3;  // times 320x240, less when the desktop is smaller
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
@@ -109,11 +109,11 @@ SDL_Window* createWindow() {
     return window;
 }
 
-void toggleFullscreen() { setFullscreen(st().window, !fullscreen(st().window)); }
+void toggleFullscreen() { setFullscreen(windowState().window, !fullscreen(windowState().window)); }
 
 void keepMinimumSize() {
-    State& s = st();
-    if (!s.window || fullscreen(s.window) || !x11WithoutWindowManager(s.window)) return;
+    State& s = windowState();
+    if (!s.window || fullscreen(s.window) || !x11::withoutWindowManager(s.window)) return;
     int w = 0, h = 0, minW = 0, minH = 0;
     SDL_GetWindowSize(s.window, &w, &h);
     SDL_GetWindowMinimumSize(s.window, &minW, &minH);
@@ -121,7 +121,7 @@ void keepMinimumSize() {
 }
 
 void readRefreshRate() {
-    State& s = st();
+    State& s = windowState();
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(s.window);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -136,13 +136,13 @@ namespace platform {
 
 bool startupOption(const char* option) {
     if (std::strcmp(option, "--fullscreen") != 0) return false;
-    sdl::st().startFullscreen = true;
+    sdl::windowState().startFullscreen = true;
     return true;
 }
 
 void openGraphics() {
-    sdl::enter();
-    sdl::State& s = sdl::st();
+    detail::breakPoint();
+    sdl::State& s = sdl::windowState();
     if (s.window) return;
     sdl::installEndSignals();
     sdl::prepareSdl();
@@ -160,8 +160,8 @@ void openGraphics() {
 }
 
 void closeGraphics() {
-    sdl::enter();
-    sdl::State& s = sdl::st();
+    detail::breakPoint();
+    sdl::State& s = sdl::windowState();
     if (!s.videoUp) return;
     sdl::stopGamepads();
     sdl::x11::detach();

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
@@ -40,6 +41,11 @@ struct Xlib {
     int (*flush)(Display*) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+    Bool (*queryExtension)(Display*, const char*, int*, int*, int*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**) = nullptr;
+    int (*xfree)(void*) = nullptr;
     bool loaded = false;
 
     bool load() {
@@ -48,7 +54,9 @@ struct Xlib {
                 "libX11.so.6", std::pair{&eventsQueued, "XEventsQueued"}, std::pair{&createGC, "XCreateGC"},
                 std::pair{&freeGC, "XFreeGC"}, std::pair{&getWindowAttributes, "XGetWindowAttributes"},
                 std::pair{&createImage, "XCreateImage"}, std::pair{&putImage, "XPutImage"}, std::pair{&flush, "XFlush"},
-                std::pair{&sync, "XSync"}, std::pair{&setErrorHandler, "XSetErrorHandler"});
+                std::pair{&sync, "XSync"}, std::pair{&setErrorHandler, "XSetErrorHandler"},
+                std::pair{&queryExtension, "XQueryExtension"}, std::pair{&internAtom, "XInternAtom"},
+                std::pair{&getWindowProperty, "XGetWindowProperty"}, std::pair{&xfree, "XFree"});
         return loaded;
     }
 };
@@ -204,16 +212,22 @@ bool makeCanvas(int w, int h) {
     return true;
 }
 
+// The window's place on X; false when it is not on X.
+bool onX(SDL_Window* window, Display*& display, Window& xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xWindow = info.info.x11.window;
+    return true;
+}
+
 }  // namespace
 
 int attach(SDL_Window* window) {
     detach();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
     Link& l = link();
-    l.display = info.info.x11.display;
-    l.window = info.info.x11.window;
+    if (!onX(window, l.display, l.window)) return -1;
     l.shared.refused = false;
     if (l.x.load()) {
         XWindowAttributes a{};
@@ -281,6 +295,36 @@ bool sendPixels(const SDL_Surface* surface, const SDL_Rect* rects, int count) {
     }
     l.x.flush(l.display);
     return true;
+}
+
+bool withoutGpu(SDL_Window* window) {
+    Display* d = nullptr;
+    Window w = 0;
+    Xlib& x = link().x;
+    if (!onX(window, d, w) || !x.load()) return false;
+    int op = 0, event = 0, error = 0;
+    for (const char* ext : {"DRI3", "DRI2", "NV-GLX"})
+        if (x.queryExtension(d, ext, &op, &event, &error)) return false;
+    return true;
+}
+
+bool withoutWindowManager(SDL_Window* window) {
+    Display* d = nullptr;
+    Window w = 0;
+    Xlib& x = link().x;
+    if (!onX(window, d, w) || !x.load()) return false;
+    // A window manager of today names its window on the root window.
+    const Atom check = x.internAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    bool managed = false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (check != 0 && x.getWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success)
+        managed = data && count == 1;
+    if (data) x.xfree(data);
+    return !managed;
 }
 
 }  // namespace sdl::x11

@@ -1,5 +1,6 @@
 // The few things the window backend asks of the X server that SDL does not
-// offer: the connection to wait on, and pixels sent without a round trip.
+// offer: whether a GPU and a window manager are behind it, the connection to
+// wait on, and pixels sent without a round trip.
 // Xlib is reached through the copy SDL itself loaded; on any other window
 // system, or without that copy, every call answers "not here".
 #pragma once
@@ -9,6 +10,12 @@
 #include <cstdint>
 
 namespace sdl::x11 {
+
+// An X server with no GPU behind it (Xvfb, a remote display): it offers no
+// DRI3, DRI2 or NV-GLX. False off X.
+bool withoutGpu(SDL_Window* window);
+// An X display where no window manager runs (Xvfb, a bare server). False off X.
+bool withoutWindowManager(SDL_Window* window);
 
 // Takes hold of the window's X connection; its descriptor, or -1 when the
 // window is not on X.

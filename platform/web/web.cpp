@@ -7,6 +7,7 @@
 // browser half lives in host.js, which this file reaches by Module.tarvolkHost.
 
 #include "formats/palette.h"
+#include "platform/backend.h"
 #include "platform/common.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
@@ -15,11 +16,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -31,7 +30,6 @@ constexpr int FRAME_BYTES = SCREEN_BYTES;
 alignas(16) std::uint8_t gFrame[FRAME_BYTES];
 
 constexpr double REFRESH_MS = 1000.0 / 60.0;
-constexpr int PACED_STEP_MS = 8;
 // The browser stretches timers shorter than 4 ms to 4 ms once they nest: a
 // run of short sleeps (the name entry's 1 ms polls, the farewell's 1000 of
 // them) would last four times as long. What such sleeps overran is taken off
@@ -43,7 +41,8 @@ constexpr double CREDIT_GAP_MS = 50.0;
 // A sleep paid for by credit still gives the browser the thread this often.
 constexpr double MAX_HOLD_MS = 12.0;
 
-struct State {
+// The game's side of the browser tab: its screen, keys, pause and sleeps.
+struct Tab {
     bool open = false;
     platform::detail::DacPalette palette;
     std::uint32_t colours[256]{};  // the same as canvas bytes R, G, B, A
@@ -59,7 +58,6 @@ struct State {
     bool pausedByKey = false;
     bool away = false;  // the tab hidden or the page without focus
     bool inFreeze = false;
-    bool servingBreak = false;
 
     double credit = 0;
     double lastWakeMs = -1e9;
@@ -68,13 +66,13 @@ struct State {
     char code[64]{};
     char key[64]{};
 
-    State() {
+    Tab() {
         for (auto& c : colours) c = 0xFF000000u;
     }
 };
 
-State& st() {
-    static State* s = new State;  // never destroyed: usable during exit
+Tab& tab() {
+    static Tab* s = new Tab;  // never destroyed: usable during exit
     return *s;
 }
 
@@ -118,7 +116,7 @@ EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 // changed pixels, or everything after a palette change, so the browser
 // converts and uploads only that part.
 void present() {
-    State& s = st();
+    Tab& s = tab();
     int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;
     if (!s.wholeFrame && !s.paletteChanged) {
         top = FRAME_H;
@@ -153,7 +151,7 @@ void present() {
 }
 
 bool changed() {
-    State& s = st();
+    Tab& s = tab();
     return s.paletteChanged || s.wholeFrame || std::memcmp(gFrame, s.shown, FRAME_BYTES) != 0;
 }
 
@@ -161,7 +159,7 @@ bool changed() {
 // presentation. Returns the milliseconds until a change still waiting falls
 // due, or -1.
 double presentWhenDue() {
-    State& s = st();
+    Tab& s = tab();
     if (!s.open || !changed()) return -1;
     const double now = nowMs();
     if (now < s.holdUntilMs) return s.holdUntilMs - now;
@@ -181,45 +179,28 @@ void flushSavedFiles() {
 
 // --- Pause and break ---------------------------------------------------------------
 
-bool frozen() { return st().pausedByKey || st().away; }
-
-void serviceBreak() {
-    State& s = st();
-    if (s.servingBreak) return;
-    s.servingBreak = true;
-    platform::detail::serviceBreak();
-    s.servingBreak = false;
-}
+bool frozen() { return tab().pausedByKey || tab().away; }
 
 // Holds the game inside this call while paused or away: the thread is the
 // browser's until a key, the page's return or a break.
 void freezeWhilePaused() {
-    State& s = st();
-    if (!frozen() || s.inFreeze || s.servingBreak || !s.open) return;
+    Tab& s = tab();
+    if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.open) return;
     s.inFreeze = true;
     host_paused(1);
     while (frozen()) {
         host_wait_event(-1, -1);
-        serviceBreak();
+        platform::detail::serviceBreak();
     }
     host_paused(0);
     s.credit = 0;
     s.inFreeze = false;
 }
 
-// What every [break point] call does first.
-void enter() {
-    replay::breakPointCall();
-    serviceBreak();
-    flushSavedFiles();
-    freezeWhilePaused();
-    serviceBreak();
-}
-
 // Gives the thread to the browser for ms milliseconds, presenting on the way
 // when a change falls due.
 void timedWait(int ms) {
-    State& s = st();
+    Tab& s = tab();
     const double start = nowMs();
     const double due = presentWhenDue();
     if (ms <= 0) return;
@@ -244,13 +225,13 @@ void timedWait(int ms) {
 extern "C" {
 
 // Where the page writes a key event's code and key (UTF-8, 64 bytes each).
-EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_code() { return st().code; }
-EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_name() { return st().key; }
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_code() { return tab().code; }
+EMSCRIPTEN_KEEPALIVE char* tarvolk_web_key_name() { return tab().key; }
 
 // One keydown. Returns bit 1 when the page should keep the key from the
 // browser, bit 2 when it asks for full screen.
 EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
-    State& s = st();
+    Tab& s = tab();
     s.code[sizeof s.code - 1] = 0;
     s.key[sizeof s.key - 1] = 0;
     webkeys::KeyEvent e;
@@ -280,14 +261,14 @@ EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
 
 // The page's break button: Ctrl+Break.
 EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
-    State& s = st();
+    Tab& s = tab();
     platform::detail::requestBreak();
     s.pausedByKey = false;
     s.keys.push(0);
 }
 
 // The tab was hidden or shown, the page lost or won the focus.
-EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { st().away = away != 0; }
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { tab().away = away != 0; }
 
 // A presentation that fell due while the game sleeps; the milliseconds still
 // left when the browser's timer came early, or -1.
@@ -300,8 +281,8 @@ namespace platform {
 bool startupOption(const char*) { return false; }
 
 void openGraphics() {
-    enter();
-    State& s = st();
+    detail::breakPoint();
+    Tab& s = tab();
     if (s.open) return;
     s.open = true;
     s.everPresented = false;
@@ -311,8 +292,8 @@ void openGraphics() {
 }
 
 void closeGraphics() {
-    enter();
-    State& s = st();
+    detail::breakPoint();
+    Tab& s = tab();
     if (!s.open) return;
     s.open = false;
     s.pausedByKey = false;
@@ -323,90 +304,20 @@ void closeGraphics() {
 std::uint8_t* frame() { return gFrame; }
 
 void holdPresentation(int ms) {
-    State& s = st();
+    Tab& s = tab();
     if (s.open && changed()) present();
     // A replay played faster holds for less, as its sleeps are shorter.
     s.holdUntilMs = nowMs() + static_cast<double>(std::max(ms, 0)) / replay::speed();
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    State& s = st();
+    Tab& s = tab();
     if (!s.palette.set(index, red, green, blue)) return;
     const std::uint8_t* e = s.palette.entry(index);
     // Little-endian: the canvas reads the bytes R, G, B, A.
     s.colours[index] = 0xFF000000u | (std::uint32_t{palette::dacTo8(e[2])} << 16) |
                        (std::uint32_t{palette::dacTo8(e[1])} << 8) | palette::dacTo8(e[0]);
     s.paletteChanged = true;
-}
-
-bool keyWaiting() {
-    enter();
-    presentWhenDue();
-    // A replay answers for the player, whose keys go nowhere meanwhile.
-    if (replay::mode() == replay::Mode::Playing) st().keys.clear();
-    return replay::keyTest(!st().keys.empty());
-}
-
-KeyWord takeKey() {
-    enter();
-    return replay::keyTaken(st().keys.pop());
-}
-
-bool waitForKey(int ms) {
-    replay::sync();
-    enter();
-    State& s = st();
-    // The clock is read at both ends, so that a replay knows how long it lasted.
-    const std::uint64_t startedAt = monotonicMs();
-    bool came = false;
-    if (replay::mode() == replay::Mode::Playing) {
-        serviceBreak();  // one the recorded run took while paused in the wait
-        came = replay::wait(false);
-        const std::uint64_t endedAt = monotonicMs();
-        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
-        timedWait(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
-        s.keys.clear();  // the player's keys go nowhere meanwhile
-    } else {
-        double end = nowMs() + std::max(ms, 0);
-        for (;;) {
-            const double due = presentWhenDue();
-            if (!s.keys.empty() || platform::detail::breakPending()) break;
-            const double left = end - nowMs();
-            if (left <= 0) break;
-            // The browser has the thread until a key (or the page's news) or the end.
-            host_wait_event(left, due);
-            if (frozen()) {
-                const double t = nowMs();
-                freezeWhilePaused();
-                end += nowMs() - t;  // a pause stops the wait's clock
-            }
-        }
-        came = replay::wait(!s.keys.empty());
-        monotonicMs();
-    }
-    // A break ends the wait, and is acted on as it ends (in a replay, where
-    // the recorded run took it).
-    serviceBreak();
-    return came;
-}
-
-void sleepMs(int ms) {
-    replay::sync();
-    enter();
-    timedWait(ms / replay::speed());
-}
-
-std::uint64_t monotonicMs() {
-    static const double start = nowMs();
-    return replay::clock(static_cast<std::uint64_t>(nowMs() - start));
-}
-
-std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
-
-void pacedStep() {
-    replay::sync();
-    enter();
-    timedWait(PACED_STEP_MS / replay::speed());
 }
 
 void tone(int hz) {
@@ -419,3 +330,51 @@ void tone(int hz) {
 void silence() { host_silence(); }
 
 }  // namespace platform
+
+namespace platform::backend {
+
+void enter() {
+    detail::serviceBreak();
+    flushSavedFiles();
+    freezeWhilePaused();
+    detail::serviceBreak();
+}
+
+bool keyWaiting() {
+    presentWhenDue();
+    return !tab().keys.empty();
+}
+
+KeyWord takeKey() { return tab().keys.pop(); }
+
+void dropKeys() { tab().keys.clear(); }
+
+bool waitForKey(int ms) {
+    Tab& s = tab();
+    double end = nowMs() + std::max(ms, 0);
+    for (;;) {
+        const double due = presentWhenDue();
+        if (!s.keys.empty() || detail::breakPending()) break;
+        const double left = end - nowMs();
+        if (left <= 0) break;
+        // The browser has the thread until a key (or the page's news) or the end.
+        host_wait_event(left, due);
+        if (frozen()) {
+            const double t = nowMs();
+            freezeWhilePaused();
+            end += nowMs() - t;  // a pause stops the wait's clock
+        }
+    }
+    return !s.keys.empty();
+}
+
+void sleep(int ms) { timedWait(ms); }
+
+void pacedStep(int ms) { timedWait(ms); }
+
+std::uint64_t clockMs() {
+    static const double start = nowMs();
+    return static_cast<std::uint64_t>(nowMs() - start);
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,74 @@
+// The platform calls a replay sees, on the backend's live answers: recording
+// keeps each answer, playing back gives the recorded one in its place, and the
+// player's own keys go nowhere meanwhile. Every wait writes the replay out.
+#include "platform/backend.h"
+#include "platform/common.h"
+#include "platform/replay.h"
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+namespace platform::detail {
+
+void breakPoint() {
+    replay::breakPointCall();
+    backend::enter();
+}
+
+}  // namespace platform::detail
+
+namespace platform {
+
+bool keyWaiting() {
+    detail::breakPoint();
+    const bool live = backend::keyWaiting();
+    if (replay::mode() == replay::Mode::Playing) backend::dropKeys();
+    return replay::keyTest(live);
+}
+
+KeyWord takeKey() {
+    detail::breakPoint();
+    return replay::keyTaken(backend::takeKey());
+}
+
+bool waitForKey(int ms) {
+    replay::sync();
+    detail::breakPoint();
+    // The clock is read at both ends, so that a replay knows how long it lasted.
+    const std::uint64_t startedAt = monotonicMs();
+    bool came = false;
+    if (replay::mode() == replay::Mode::Playing) {
+        detail::serviceBreak();  // one the recorded run took while paused in the wait
+        came = replay::wait(false);
+        const std::uint64_t endedAt = monotonicMs();
+        const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
+        backend::sleep(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
+        backend::dropKeys();
+    } else {
+        came = replay::wait(backend::waitForKey(ms));
+        monotonicMs();
+    }
+    // A break ends the wait, and is acted on as it ends (in a replay, where
+    // the recorded run took it).
+    detail::serviceBreak();
+    return came;
+}
+
+void sleepMs(int ms) {
+    replay::sync();
+    detail::breakPoint();
+    backend::sleep(ms / replay::speed());
+}
+
+std::uint64_t monotonicMs() { return replay::clock(backend::clockMs()); }
+
+std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
+
+void pacedStep() {
+    replay::sync();
+    detail::breakPoint();
+    backend::pacedStep(detail::PACED_STEP_MS / replay::speed());
+}
+
+}  // namespace platform
