@@ -44,9 +44,9 @@ struct Given {
 // like: "--keys --version" reads the file --version. An argument the table
 // does not know takes no value.
 struct Parsed {
-    std::vector<Given> given;                // in order, without --help and --version
-    const Option* info = nullptr;            // the first --help or --version given
-    const char* missingValue = nullptr;      // the last argument, an option without its value
+    std::vector<Given> given;            // in order, without --help and --version
+    const Option* info = nullptr;        // the first --help or --version given
+    const char* missingValue = nullptr;  // the last argument, an option without its value
 };
 
 Parsed parse(const Program& program, int argc, const char* const* argv);

@@ -24,8 +24,7 @@ constexpr Option SIM_OPTIONS[] = {
     {SimReport, "--report", nullptr, "FILE",
      "When the run ends, write a one-line JSON summary to <FILE>: *status*, *virtual_ms*, *ticks*, *level*, "
      "*score*, *lives*, *levels_cleared* and *lives_lost*."},
-    {SimRecord, "--record", nullptr, "FILE",
-     "Write a replay of the run, keys or automatic player alike, to <FILE>."},
+    {SimRecord, "--record", nullptr, "FILE", "Write a replay of the run, keys or automatic player alike, to <FILE>."},
     {SimReplay, "--replay", nullptr, "FILE",
      "Play a replay back in virtual time, whether the simulator or the window recorded it; *--shot*, "
      "*--limit* and *--report* work as usual. Cannot be combined with *--keys*, *--bot* or *--seed*. "

@@ -5,7 +5,17 @@
 
 // tarvolk-sim
 enum SimOption {
-    SimDir, SimSeed, SimKeys, SimShot, SimLimit, SimBot, SimReport, SimRecord, SimReplay, SimHelp, SimVersion
+    SimDir,
+    SimSeed,
+    SimKeys,
+    SimShot,
+    SimLimit,
+    SimBot,
+    SimReport,
+    SimRecord,
+    SimReplay,
+    SimHelp,
+    SimVersion
 };
 extern const options::Program simProgram;
 

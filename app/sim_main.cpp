@@ -72,9 +72,8 @@ std::string jsonReport(int status) {
                   "{\"status\": %d, \"virtual_ms\": %llu, \"ticks\": %llu, \"level\": %d, "
                   "\"score\": %ld, \"lives\": %d, \"levels_cleared\": %d, \"lives_lost\": %d}\n",
                   status, static_cast<unsigned long long>(headless::now()),
-                  static_cast<unsigned long long>(playStats.ticks), game.level,
-                  static_cast<long>(game.score), game.lives, playStats.levelsCleared,
-                  playStats.livesLost);
+                  static_cast<unsigned long long>(playStats.ticks), game.level, static_cast<long>(game.score),
+                  game.lives, playStats.levelsCleared, playStats.livesLost);
     return buf;
 }
 
@@ -102,20 +101,16 @@ int main(int argc, char** argv) {
         switch (static_cast<SimOption>(g.option->id)) {
         case SimHelp:
         case SimVersion:
-        case SimDir:
-            break;  // taken before the game object was made
+        case SimDir: break;  // taken before the game object was made
         case SimSeed:
             if (!parseNumber(g.value, n) || n > 0xFFFFFFFFull) usage("--seed needs a number");
             seed = static_cast<std::uint32_t>(n);
             break;
-        case SimKeys:
-            keysFile = fromStart(g.value);
-            break;
+        case SimKeys: keysFile = fromStart(g.value); break;
         case SimShot: {
             const std::string v = g.value;
             const auto colon = v.find(':');
-            if (colon == std::string::npos || colon + 1 == v.size() ||
-                !parseNumber(v.substr(0, colon).c_str(), n))
+            if (colon == std::string::npos || colon + 1 == v.size() || !parseNumber(v.substr(0, colon).c_str(), n))
                 usage("--shot needs MS:FILE");
             shots.push_back({n, fromStart(v.substr(colon + 1))});
             break;
@@ -123,18 +118,10 @@ int main(int argc, char** argv) {
         case SimLimit:
             if (!parseNumber(g.value, limit) || limit == 0) usage("--limit needs a number above 0");
             break;
-        case SimBot:
-            bot = true;
-            break;
-        case SimReport:
-            reportFile = fromStart(g.value);
-            break;
-        case SimRecord:
-            replays.record = fromStart(g.value);
-            break;
-        case SimReplay:
-            replays.replay = fromStart(g.value);
-            break;
+        case SimBot: bot = true; break;
+        case SimReport: reportFile = fromStart(g.value); break;
+        case SimRecord: replays.record = fromStart(g.value); break;
+        case SimReplay: replays.replay = fromStart(g.value); break;
         }
     }
     if (parsed.missingValue) usage(std::string("missing value for ") + parsed.missingValue);
@@ -176,8 +163,7 @@ int main(int argc, char** argv) {
             const std::string report = jsonReport(status);
             std::string error;
             if (!files::replaceFile(
-                    reportFile, [&](std::FILE* f) { return files::writeAll(f, report.data(), report.size()); },
-                    error))
+                    reportFile, [&](std::FILE* f) { return files::writeAll(f, report.data(), report.size()); }, error))
                 std::fprintf(stderr, "tarvolk-sim: report not written: %s\n", error.c_str());
         });
     }

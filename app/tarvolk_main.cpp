@@ -39,17 +39,12 @@ int main(int argc, char** argv) {
         }
         switch (static_cast<GameOption>(g.option->id)) {
         case GameHelp:
-        case GameVersion:
-            break;  // answered before the game object was made
+        case GameVersion: break;  // answered before the game object was made
         case GameFullscreen:
             if (!platform::startupOption(g.arg)) refuse(std::string("unknown option ") + g.arg + " (try --help)");
             break;
-        case GameRecord:
-            replays.record = g.value;
-            break;
-        case GameReplay:
-            replays.replay = g.value;
-            break;
+        case GameRecord: replays.record = g.value; break;
+        case GameReplay: replays.replay = g.value; break;
         case GameSpeed: {
             char* end = nullptr;
             const long n = std::strtol(g.value, &end, 10);

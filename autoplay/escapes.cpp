@@ -34,8 +34,8 @@ Plan Planner::rescue() {
                 bool safe = false;
                 std::vector<int> steps = wayBack(d1, s, d2, safe);
                 if (steps.empty()) continue;
-                const bool better = best.empty() || (safe && !bestSafe) ||
-                                    (safe == bestSafe && steps.size() < best.size());
+                const bool better =
+                    best.empty() || (safe && !bestSafe) || (safe == bestSafe && steps.size() < best.size());
                 if (better) {
                     best = std::move(steps);
                     bestSafe = safe;

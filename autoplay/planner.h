@@ -52,7 +52,7 @@ struct Excursion {
     Shape shape;
     int closeTick;  // the tick of the move onto land; the trail closes on the next
     int trailCells;
-    int estimate;   // sea in the rectangle the trail spans
+    int estimate;  // sea in the rectangle the trail spans
 };
 
 // Excursion lengths tried: out from the coast, and along it.
@@ -74,8 +74,7 @@ constexpr std::size_t DODGE_STEPS = 3;
 // Chooses what the player does next from one view of the board.
 class Planner {
 public:
-    Planner(const Board& b, const Forecast& f, const PlayerView& p)
-        : board(b), forecast(f), player(p), walk(f) {
+    Planner(const Board& b, const Forecast& f, const PlayerView& p) : board(b), forecast(f), player(p), walk(f) {
         found.reserve(MAX_FOUND);
         ranked.reserve(MAX_FOUND);
     }

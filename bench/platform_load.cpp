@@ -51,7 +51,8 @@ void drawLevel() {
     std::uint8_t* f = platform::frame();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
-            f[y * 320 + x] = (x >= 8 && x < 300 && y >= 8 && y < 176) ? 3 : static_cast<std::uint8_t>(7 + (x ^ y) % 200);
+            f[y * 320 + x] =
+                (x >= 8 && x < 300 && y >= 8 && y < 176) ? 3 : static_cast<std::uint8_t>(7 + (x ^ y) % 200);
 }
 
 // Moves a 4x4 cell like a ball: erase, step, draw.

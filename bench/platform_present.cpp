@@ -29,8 +29,8 @@ void openCpuWindow(benchmark::State& state) {
 }
 
 void countPixels(benchmark::State& state, std::uint64_t before) {
-    state.counters["pixels_per_present"] = benchmark::Counter(
-        static_cast<double>(sdl::testing::pixelsSent() - before) / static_cast<double>(state.iterations()));
+    state.counters["pixels_per_present"] = benchmark::Counter(static_cast<double>(sdl::testing::pixelsSent() - before) /
+                                                              static_cast<double>(state.iterations()));
 }
 
 void BM_PresentWholeFrameCpu(benchmark::State& state) {

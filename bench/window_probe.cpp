@@ -29,21 +29,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+using std::chrono::milliseconds;
 using xsession::Child;
 using xsession::Clock;
-using std::chrono::milliseconds;
 
 Display* gDisplay = nullptr;
 std::string gGame, gPictures;
 fs::path gDir;
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // The colour picture k of the file shows at frame pixel (x, y), eight bits a component.
 std::uint32_t pictureRgb(const std::string& file, int k, int x, int y) {
-    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[at]) ^ PICTURE_KEY); };
+    auto byte = [&](std::size_t at) {
+        return static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[at]) ^ PICTURE_KEY);
+    };
     const std::size_t base = static_cast<std::size_t>(k) * PICTURE_BYTES;
     const std::uint8_t index = byte(base + PALETTE_BYTES + static_cast<std::size_t>(y) * SCREEN_W + x);
     std::uint32_t c = 0;
@@ -89,8 +89,8 @@ Shot grab(Window w) {
     s.px.resize(static_cast<std::size_t>(a.width) * a.height);
     // Read straight from the image when it is plain 32-bit pixels: a poll
     // should cost the transfer, not a call per pixel.
-    const bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->blue_mask == 0xFF &&
-                        img->byte_order == LSBFirst;
+    const bool direct =
+        img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->blue_mask == 0xFF && img->byte_order == LSBFirst;
     for (int y = 0; y < a.height; ++y) {
         std::uint32_t* out = s.px.data() + static_cast<std::size_t>(y) * a.width;
         if (direct) {
@@ -141,7 +141,8 @@ bool showsPlayfield(const Shot& s, const std::string& file) {
     // Palette entry 3 of the level's picture: the cover and the frame.
     std::uint32_t coverEntry = 0;
     for (int i = 0; i < 3; ++i) {
-        const auto v = static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ PICTURE_KEY);
+        const auto v =
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[3u * PICTURE_BYTES + 9 + i]) ^ PICTURE_KEY);
         coverEntry = (coverEntry << 8) | palette::dacTo8(v & 63);
     }
     const Layout l(s);
@@ -192,8 +193,8 @@ double vmHwmMb(pid_t pid) {
 
 std::unique_ptr<Child> startGame() {
     return std::make_unique<Child>(std::vector<std::string>{gGame}, gDir,
-                                   std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}},
-                                   gDir / "stdout", gDir / "stderr");
+                                   std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}}, gDir / "stdout",
+                                   gDir / "stderr");
 }
 
 template <class Pred>
@@ -206,9 +207,7 @@ bool waitUntil(Pred p, milliseconds limit, milliseconds step = milliseconds(1)) 
     return false;
 }
 
-void key(Window w, const char* k) {
-    xsession::capture({"xdotool", "key", "--window", std::to_string(w), k}, {});
-}
+void key(Window w, const char* k) { xsession::capture({"xdotool", "key", "--window", std::to_string(w), k}, {}); }
 
 double median(std::vector<double> v) {
     if (v.empty()) return -1;

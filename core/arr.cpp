@@ -25,13 +25,9 @@ constexpr const char* BAD_INDEX = " Runtime error from Arr : index out of range.
 
 Arr::Arr() : store(nullptr), ncols(0), nrows(0) { makeStorage(); }
 
-Arr::Arr(std::int16_t cols, std::int16_t rows) : store(nullptr), ncols(cols), nrows(rows) {
-    makeStorage();
-}
+Arr::Arr(std::int16_t cols, std::int16_t rows) : store(nullptr), ncols(cols), nrows(rows) { makeStorage(); }
 
-Arr::Arr(const Arr& other) : store(other.store), ncols(other.ncols), nrows(other.nrows) {
-    ++store->refs;
-}
+Arr::Arr(const Arr& other) : store(other.store), ncols(other.ncols), nrows(other.nrows) { ++store->refs; }
 
 Arr& Arr::operator=(const Arr& other) {
     // Taking the new share first makes self-assignment harmless.

@@ -14,19 +14,25 @@ struct Named {
 };
 
 constexpr Named NAMED_KEYS[] = {
-    {"Up", KEY_UP},       {"Down", KEY_DOWN},   {"Left", KEY_LEFT},   {"Right", KEY_RIGHT},
-    {"Space", KEY_SPACE}, {"Esc", KEY_ESC},     {"Enter", KEY_ENTER}, {"Backspace", KEY_BACKSPACE},
-    {"Tab", 0x0F09},      {"Break", 0x0000},    {"Pause", 0x4500},    {"F12", 0x8600},
+    {"Up", KEY_UP},       {"Down", KEY_DOWN}, {"Left", KEY_LEFT},   {"Right", KEY_RIGHT},
+    {"Space", KEY_SPACE}, {"Esc", KEY_ESC},   {"Enter", KEY_ENTER}, {"Backspace", KEY_BACKSPACE},
+    {"Tab", 0x0F09},      {"Break", 0x0000},  {"Pause", 0x4500},    {"F12", 0x8600},
 };
 
 // Set-1 scan codes of the US layout, so named characters look typed.
 std::uint16_t scanCodeOf(char c) {
     static const char* const rows[] = {
-        "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./",
+        "1234567890-=",
+        "qwertyuiop[]",
+        "asdfghjkl;'`",
+        "zxcvbnm,./",
     };
     static const std::uint8_t starts[] = {0x02, 0x10, 0x1E, 0x2C};
     static const char* const shifted[] = {
-        "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?",
+        "!@#$%^&*()_+",
+        "QWERTYUIOP{}",
+        "ASDFGHJKL:\"~",
+        "ZXCVBNM<>?",
     };
     if (c == ' ') return 0x39;
     if (c == '\\' || c == '|') return 0x2B;

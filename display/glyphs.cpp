@@ -34,7 +34,7 @@ constexpr GlyphBlock BLANK{};
 // column and row stay empty.
 consteval std::array<GlyphBlock, GLYPH_BLOCKS> buildGlyphTable() {
     return {{
-        BLANK,  // space
+        BLANK,        // space
         G("...##..."  // !
           "...##..."
           "...##..."
@@ -75,7 +75,7 @@ consteval std::array<GlyphBlock, GLYPH_BLOCKS> buildGlyphTable() {
           "##..##.."
           "#...##.."
           "........"),
-        BLANK,  // & is not in the font
+        BLANK,        // & is not in the font
         G("...##..."  // '
           "...##..."
           "..##...."

@@ -42,8 +42,7 @@ std::int16_t rowWithin(double rows, std::int16_t length) {
 
 }  // namespace
 
-Gauge::Gauge(std::int16_t left, std::int16_t top, std::int16_t rows, std::int16_t columns,
-             double full, double marker)
+Gauge::Gauge(std::int16_t left, std::int16_t top, std::int16_t rows, std::int16_t columns, double full, double marker)
     : x(left),
       y(top),
       length(rows),
@@ -62,8 +61,7 @@ void Gauge::reset() {
     for (std::int16_t i = 0; i < length; ++i) paintRow(i, COLOUR_GAUGE);
     if (mark != 0) {
         const double m = mark / unitsPerPixel;
-        for (std::int16_t i = rowWithin(m, length); i < length && i < m + 2; ++i)
-            paintRow(i, COLOUR_MARK);
+        for (std::int16_t i = rowWithin(m, length); i < length && i < m + 2; ++i) paintRow(i, COLOUR_MARK);
     }
 }
 
@@ -71,8 +69,7 @@ void Gauge::setValue(double v) { value = v; }
 
 void Gauge::update() {
     if (value < lastDrawn) lastDrawn = 0;
-    for (std::int16_t i = rowWithin(lastDrawn / unitsPerPixel, length);
-         value / unitsPerPixel > i && i < length; ++i)
+    for (std::int16_t i = rowWithin(lastDrawn / unitsPerPixel, length); value / unitsPerPixel > i && i < length; ++i)
         paintRow(i, COLOUR_FILL);
     lastDrawn = value;
 }
@@ -83,8 +80,7 @@ void StatusLine::showLives(std::int16_t lives) {
         const auto left = static_cast<std::int16_t>(LIVES_FIRST_X + LIVES_STEP * k);
         for (std::int16_t j = 0; j < LIVES_SQUARE_SIZE; ++j)
             for (std::int16_t i = 0; i < LIVES_SQUARE_SIZE; ++i)
-                putPixel(static_cast<std::int16_t>(left + i), j,
-                         LIVES_SQUARE[i + LIVES_SQUARE_SIZE * j]);
+                putPixel(static_cast<std::int16_t>(left + i), j, LIVES_SQUARE[i + LIVES_SQUARE_SIZE * j]);
     }
 }
 
@@ -111,7 +107,6 @@ void StatusLine::clearMessage() {
 void StatusLine::expireMessage(std::int32_t now) {
     // The caller's clock may have started again: the difference wraps, as a
     // 32-bit subtraction does.
-    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
-                                             static_cast<std::uint32_t>(messageTime));
+    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(messageTime));
     if (d > MESSAGE_TIME && messageCleared == 0) clearMessage();
 }

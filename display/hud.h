@@ -17,8 +17,7 @@ struct Gauge {
     double unitsPerPixel;
     double lastDrawn;
 
-    Gauge(std::int16_t left, std::int16_t top, std::int16_t rows, std::int16_t columns,
-          double full, double marker);
+    Gauge(std::int16_t left, std::int16_t top, std::int16_t rows, std::int16_t columns, double full, double marker);
 
     // Repaints the empty bar and its marker; the value is kept.
     void reset();
@@ -34,8 +33,8 @@ private:
 // first sprite frame looks the same; display keeps its own copy so that it
 // does not depend on the field.
 constexpr std::int16_t LIVES_SQUARE_SIZE = 4;
-constexpr std::uint8_t LIVES_SQUARE[LIVES_SQUARE_SIZE * LIVES_SQUARE_SIZE] = {
-    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+constexpr std::uint8_t LIVES_SQUARE[LIVES_SQUARE_SIZE * LIVES_SQUARE_SIZE] = {5, 5, 5, 5, 5, 5, 5, 5,
+                                                                              5, 5, 5, 5, 5, 5, 5, 5};
 
 // Messages stand for more than this many time units of the caller's clock.
 constexpr std::int32_t MESSAGE_TIME = 1500;

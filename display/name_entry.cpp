@@ -62,8 +62,7 @@ void cursorTick(std::int16_t x, std::int16_t y) {
     if (cursorDir == 1 && cursorFrame < 8) ++cursorFrame;
     if (cursorFrame == 0) cursorDir = 1;
     if (cursorFrame == 7) cursorDir = -1;
-    drawGlyph(x, y, glyphTable[static_cast<std::size_t>(CURSOR_BLOCK + cursorFrame)],
-              TEXT_COLOUR);
+    drawGlyph(x, y, glyphTable[static_cast<std::size_t>(CURSOR_BLOCK + cursorFrame)], TEXT_COLOUR);
     cursorCount = 0;
 }
 

@@ -65,9 +65,7 @@ void Player::closeTrail() {
     capture();
 }
 
-MoveResult Player::lookAhead() {
-    return probeCell(step_.facing) == PROBE_TRAIL ? MoveResult::Hit : MoveResult::GoOn;
-}
+MoveResult Player::lookAhead() { return probeCell(step_.facing) == PROBE_TRAIL ? MoveResult::Hit : MoveResult::GoOn; }
 
 void Player::draw() {
     field->drawSprite(position, SPRITE_PX, SPRITE_PX, PLAYER_FRAMES[playerFrame]);

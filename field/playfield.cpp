@@ -8,9 +8,7 @@ namespace {
 
 constexpr Point CELL_BLOCK(CELL_PX, CELL_PX);
 
-bool isInterior(std::int16_t x, std::int16_t y) {
-    return x >= 2 && x < GRID_COLS - 2 && y >= 2 && y < GRID_ROWS - 2;
-}
+bool isInterior(std::int16_t x, std::int16_t y) { return x >= 2 && x < GRID_COLS - 2 && y >= 2 && y < GRID_ROWS - 2; }
 
 // Whether the z block at p lies inside cols x rows. The block operations
 // copy such blocks straight; the checked way, which drops pixels off the
@@ -76,9 +74,7 @@ void Playfield::redrawCell(Point cell) {
     drawBlock(p, canvas, p, CELL_BLOCK);
 }
 
-void Playfield::paintCell(Point cell, std::uint8_t colour) {
-    fillBlock(canvas, cellPixel(cell), colour, CELL_BLOCK);
-}
+void Playfield::paintCell(Point cell, std::uint8_t colour) { fillBlock(canvas, cellPixel(cell), colour, CELL_BLOCK); }
 
 void Playfield::fillCellOnScreen(Point cell, std::uint8_t colour) {
     fillScreenBlock(cellPixel(cell), colour, CELL_BLOCK);
@@ -92,8 +88,7 @@ void Playfield::drawSprite(Point cell, std::int16_t w, std::int16_t h, const std
     }
     for (std::int16_t i = 0; i < w; ++i)
         for (std::int16_t j = 0; j < h; ++j)
-            putPixel(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j),
-                     pixels[i + w * j]);
+            putPixel(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j), pixels[i + w * j]);
 }
 
 Point Playfield::randomLandCell() {
@@ -156,8 +151,7 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z) {
 
 void drawBlock(Point q, const Arr& s, Point p, Point z) {
     if (z.x > 0 && within(p, z, s) && onScreen(q, z)) {
-        for (int j = 0; j < z.y; ++j)
-            copyRow(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), z.x);
+        for (int j = 0; j < z.y; ++j) copyRow(screenAt(q.x, q.y + j), s.bytes() + indexIn(s, p.x, p.y + j), z.x);
         return;
     }
     for (std::int16_t i = 0; i < z.x; ++i)
@@ -172,8 +166,7 @@ void fillScreenBlock(Point q, std::uint8_t colour, Point z) {
             putPixel(static_cast<std::int16_t>(q.x + i), static_cast<std::int16_t>(q.y + j), colour);
 }
 
-void frameField(Picture& p, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1,
-                std::uint8_t colour) {
+void frameField(Picture& p, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1, std::uint8_t colour) {
     const std::int16_t w = p.windowX1();
     const std::int16_t h = p.windowY1();
     for (std::int16_t x = 0; x < w; ++x) {

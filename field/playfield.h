@@ -34,9 +34,7 @@ constexpr std::uint8_t TRAIL_COLOUR = 1;
 constexpr std::uint8_t COVER_COLOUR = 3;
 
 // Pixel position of a cell's block.
-constexpr Point cellPixel(Point cell) {
-    return Point(CELL_PX * cell.x + FIELD_LEFT, CELL_PX * cell.y + FIELD_TOP);
-}
+constexpr Point cellPixel(Point cell) { return Point(CELL_PX * cell.x + FIELD_LEFT, CELL_PX * cell.y + FIELD_TOP); }
 
 class Playfield : public Arr {
 public:
@@ -75,5 +73,4 @@ void copyBlockAndDraw(Arr& d, Point q, const Arr& s, Point p, Point z);
 void drawBlock(Point q, const Arr& s, Point p, Point z);
 void fillScreenBlock(Point q, std::uint8_t colour, Point z);
 // Blanks p outside [x0, x1) x [y0, y1), keeping a one-pixel ring of colour.
-void frameField(Picture& p, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1,
-                std::uint8_t colour);
+void frameField(Picture& p, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1, std::uint8_t colour);

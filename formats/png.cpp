@@ -31,8 +31,8 @@ bool encode(std::FILE* f, const Image& im) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(im.width), static_cast<png_uint_32>(im.height), 8,
-                 im.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(im.width), static_cast<png_uint_32>(im.height), 8, im.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (im.palette) png_set_PLTE(png, info, im.palette, 256);
     png_write_info(png, info);
     const auto stride = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.bytesPerPixel);
@@ -58,22 +58,23 @@ bool writeIndexed(const std::string& path, const std::uint8_t* pixels, int width
     png_color colours[256];
     toColours(palette6, colours);
     const Image im{pixels, width, height, PNG_COLOR_TYPE_PALETTE, 1, colours};
-    return files::replaceFile(path, [&](std::FILE* f) { return encode(f, im); }, error);
+    return files::replaceFile(
+        path, [&](std::FILE* f) { return encode(f, im); }, error);
 }
 
-bool writeTrueColour(const std::string& path, const std::uint8_t* pixels, int width, int height,
-                     int channels, std::string& error) {
+bool writeTrueColour(const std::string& path, const std::uint8_t* pixels, int width, int height, int channels,
+                     std::string& error) {
     if (channels != 3 && channels != 4) {
         error = "cannot write " + path + ": 3 or 4 channels only";
         return false;
     }
-    const Image im{pixels, width, height, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+    const Image im{pixels,   width,  height, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                    channels, nullptr};
-    return files::replaceFile(path, [&](std::FILE* f) { return encode(f, im); }, error);
+    return files::replaceFile(
+        path, [&](std::FILE* f) { return encode(f, im); }, error);
 }
 
-bool writeScreenshot(const std::uint8_t* frame, const std::uint8_t* palette6, std::string& name,
-                     std::string& error) {
+bool writeScreenshot(const std::uint8_t* frame, const std::uint8_t* palette6, std::string& name, std::string& error) {
     png_color colours[256];
     toColours(palette6, colours);
     const Image im{frame, SCREEN_W, SCREEN_H, PNG_COLOR_TYPE_PALETTE, 1, colours};
@@ -83,7 +84,8 @@ bool writeScreenshot(const std::uint8_t* frame, const std::uint8_t* palette6, st
         struct stat st {};
         if (::lstat(buf, &st) == 0) continue;  // taken: skip without writing
         bool exists = false;
-        if (files::createFile(buf, [&](std::FILE* f) { return encode(f, im); }, error, exists)) {
+        if (files::createFile(
+                buf, [&](std::FILE* f) { return encode(f, im); }, error, exists)) {
             name = buf;
             return true;
         }

@@ -12,13 +12,12 @@ namespace pngfile {
 bool writeIndexed(const std::string& path, const std::uint8_t* pixels, int width, int height,
                   const std::uint8_t* palette6, std::string& error);
 // True colour: rows of width * channels bytes, channels 3 (RGB) or 4 (RGBA).
-bool writeTrueColour(const std::string& path, const std::uint8_t* pixels, int width, int height,
-                     int channels, std::string& error);
+bool writeTrueColour(const std::string& path, const std::uint8_t* pixels, int width, int height, int channels,
+                     std::string& error);
 
 // A screenshot of a 320x200 frame as tarvolk-NNNN.png in the current folder,
 // the first number not taken. A name that is taken in any form (a file, a
 // folder, a link) is skipped, never written over. name gets the file's name.
-bool writeScreenshot(const std::uint8_t* frame, const std::uint8_t* palette6, std::string& name,
-                     std::string& error);
+bool writeScreenshot(const std::uint8_t* frame, const std::uint8_t* palette6, std::string& name, std::string& error);
 
 }  // namespace pngfile

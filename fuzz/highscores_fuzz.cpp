@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t head[HEADER] = {};
     std::memcpy(head, data, std::min(size, HEADER));
     std::size_t at = std::min(size, HEADER);
-    const auto score = static_cast<std::int32_t>(head[0] | head[1] << 8 | head[2] << 16 |
-                                                 static_cast<std::uint32_t>(head[3]) << 24);
+    const auto score =
+        static_cast<std::int32_t>(head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24);
     const auto level = static_cast<std::int16_t>(head[4] | head[5] << 8);
     const bool noFile = head[6] & 0x80;
     Typist typist;
@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(t[i].score == score && t[i].level == level, "new entry %d", i);
             FUZZ_CHECK(strnlen(t[i].name, HIGH_SCORE_NAME_BYTES) < HIGH_SCORE_NAME_BYTES, "new name unended");
         } else {
-            FUZZ_CHECK(t[i].score == before[from].score && t[i].level == before[from].level &&
-                           sameName(t[i], before[from]),
-                       "entry %d is not the old entry %d", i, from);
+            FUZZ_CHECK(
+                t[i].score == before[from].score && t[i].level == before[from].level && sameName(t[i], before[from]),
+                "entry %d is not the old entry %d", i, from);
         }
     }
 

@@ -35,15 +35,21 @@ void checkBoard(Game& g, bool withCanvas) {
 
 KeyWord keyOf(std::uint8_t b) {
     switch (b & 0x0F) {
-    case 0: case 1: return 0;
-    case 2: case 3: return KEY_UP;
-    case 4: case 5: return KEY_DOWN;
-    case 6: case 7: return KEY_LEFT;
-    case 8: case 9: return KEY_RIGHT;
-    case 10: case 11: return KEY_SPACE;
+    case 0:
+    case 1: return 0;
+    case 2:
+    case 3: return KEY_UP;
+    case 4:
+    case 5: return KEY_DOWN;
+    case 6:
+    case 7: return KEY_LEFT;
+    case 8:
+    case 9: return KEY_RIGHT;
+    case 10:
+    case 11: return KEY_SPACE;
     case 12: return KEY_ENTER;
-    case 13: return 0x2D78;  // "x"
-    case 14: return 0x0F09;  // Tab
+    case 13: return 0x2D78;                        // "x"
+    case 14: return 0x0F09;                        // Tab
     default: return b == 0xFF ? KEY_ESC : 0x1E61;  // "a"
     }
 }

@@ -34,7 +34,9 @@ std::string buildFile(const std::uint8_t* body, std::size_t n, int extra) {
 std::uint8_t expectedByte(const std::string& file, std::int16_t k, std::int32_t i) {
     if (k < 0) return PICTURE_KEY;
     const std::int64_t off = static_cast<std::int64_t>(k) * PICTURE_BYTES + i;
-    const std::uint8_t b = off < static_cast<std::int64_t>(file.size()) ? static_cast<std::uint8_t>(file[static_cast<std::size_t>(off)]) : 0;
+    const std::uint8_t b = off < static_cast<std::int64_t>(file.size())
+                               ? static_cast<std::uint8_t>(file[static_cast<std::size_t>(off)])
+                               : 0;
     return static_cast<std::uint8_t>(b ^ PICTURE_KEY);
 }
 
@@ -64,8 +66,8 @@ void checkFade(const Picture& p, int first, int last, bool out) {
         const int s = out ? std::min(m, 66) - 1 : 0;
         for (int k = 0; k < 3; ++k) {
             const int v = !inRange[j] || m == 0 ? 0 : (c[k] > s ? c[k] - s : 0) & 63;
-            FUZZ_CHECK(dac[3 * j + k] == v, "fade %s %d..%d: entry %d component %d is %d, not %d",
-                       out ? "out" : "in", first, last, j, k, dac[3 * j + k], v);
+            FUZZ_CHECK(dac[3 * j + k] == v, "fade %s %d..%d: entry %d component %d is %d, not %d", out ? "out" : "in",
+                       first, last, j, k, dac[3 * j + k], v);
         }
     }
 }
@@ -87,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream stream(file);
 
     const std::int32_t count = pictureCount(stream);
-    FUZZ_CHECK(count == static_cast<std::int32_t>(file.size() / PICTURE_BYTES), "count %d for %zu bytes",
-               count, file.size());
+    FUZZ_CHECK(count == static_cast<std::int32_t>(file.size() / PICTURE_BYTES), "count %d for %zu bytes", count,
+               file.size());
     FUZZ_CHECK(stream.tellg() == 0, "the count leaves the stream at %lld", static_cast<long long>(stream.tellg()));
     const std::int16_t n = levelPictureNumber(level, count);
     const std::int32_t direct = level + 2;

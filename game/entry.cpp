@@ -19,9 +19,7 @@ void runGame(std::optional<std::uint32_t> seed) {
         game.startLevel(n);
         game.runLevel();
         switch (game.levelResult()) {
-        case LEVEL_GAME_OVER:
-            game.showGameOver();
-            [[fallthrough]];
+        case LEVEL_GAME_OVER: game.showGameOver(); [[fallthrough]];
         case LEVEL_QUIT:
             game.showHighScores();
             n = 1;

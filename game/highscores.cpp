@@ -34,10 +34,9 @@ void fromBytes(const unsigned char* in, std::size_t n, HighScoreEntry (&table)[H
     std::memcpy(all, in, n);  // the bytes not read keep what the table held
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         const unsigned char* r = all + 16 * i;
-        table[i].score = static_cast<std::int32_t>(static_cast<std::uint32_t>(r[0]) |
-                                                   static_cast<std::uint32_t>(r[1]) << 8 |
-                                                   static_cast<std::uint32_t>(r[2]) << 16 |
-                                                   static_cast<std::uint32_t>(r[3]) << 24);
+        table[i].score =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(r[0]) | static_cast<std::uint32_t>(r[1]) << 8 |
+                                      static_cast<std::uint32_t>(r[2]) << 16 | static_cast<std::uint32_t>(r[3]) << 24);
         table[i].level = static_cast<std::int16_t>(r[4] | r[5] << 8);
         std::memcpy(table[i].name, r + 6, HIGH_SCORE_NAME_BYTES);
     }
@@ -87,8 +86,7 @@ std::vector<HighScoreEntry> newEntries(const HighScoreEntry (&table)[HIGH_SCORE_
 
 // Puts the entries table gained since the file held seen into the table the
 // file holds now, and makes that the table.
-void addNewEntries(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const std::string& seen,
-                   const std::string& now) {
+void addNewEntries(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const std::string& seen, const std::string& now) {
     HighScoreEntry before[HIGH_SCORE_ENTRIES] = {};
     fromBytes(reinterpret_cast<const unsigned char*>(seen.data()), seen.size(), before);
     HighScoreEntry merged[HIGH_SCORE_ENTRIES] = {};
@@ -123,7 +121,8 @@ bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     toBytes(table, bytes);
     std::string error;
-    if (!files::replaceFile(path, [&](std::FILE* f) { return files::writeAll(f, bytes, sizeof bytes); }, error)) {
+    if (!files::replaceFile(
+            path, [&](std::FILE* f) { return files::writeAll(f, bytes, sizeof bytes); }, error)) {
         std::fprintf(stderr, "tarvolk: cannot save the high scores: %s\n", error.c_str());
         return false;
     }
@@ -154,8 +153,10 @@ bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
     const TableRead r = readTableFile(path_.c_str(), now, &why);
     if (r == TableRead::Unreadable) {
         blocked_ = true;
-        std::fprintf(stderr, "tarvolk: cannot save the high scores: %s can no longer be read (%s); "
-                     "it is left as it is\n", path_.c_str(), why.c_str());
+        std::fprintf(stderr,
+                     "tarvolk: cannot save the high scores: %s can no longer be read (%s); "
+                     "it is left as it is\n",
+                     path_.c_str(), why.c_str());
         return false;
     }
     const bool present = r == TableRead::Read;
@@ -183,8 +184,7 @@ int highScoreInsertionPoint(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], s
     return -1;  // not reached: the tenth entry is lower
 }
 
-void insertHighScore(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], int p, std::int32_t score,
-                     std::int16_t level) {
+void insertHighScore(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], int p, std::int32_t score, std::int16_t level) {
     for (int i = HIGH_SCORE_ENTRIES - 2; i >= p; --i) {
         table[i + 1].score = table[i].score;
         table[i + 1].level = table[i].level;

@@ -25,8 +25,7 @@ enum class TableRead { Read, Missing, Unreadable };
 // short one fills the table as far as it goes and leaves the rest as it was.
 // A file that is there but cannot be read (no permission, a folder, a FIFO)
 // also gives a blank table; why goes to *why when asked for. Never blocks.
-TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path,
-                         std::string* why = nullptr);
+TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path, std::string* why = nullptr);
 // Writes the table through a new temporary file renamed over the old one, so
 // a crash or a full disk never leaves a cut table. Reports a failure on stderr.
 bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path);
@@ -57,7 +56,6 @@ private:
 int highScoreInsertionPoint(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score);
 // Moves entries p to 8 down one place and makes entry p the new result with an
 // empty name.
-void insertHighScore(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], int p, std::int32_t score,
-                     std::int16_t level);
+void insertHighScore(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], int p, std::int32_t score, std::int16_t level);
 // The name as a string, never read past its ten bytes.
 void highScoreName(const HighScoreEntry& e, char (&out)[HIGH_SCORE_NAME_BYTES + 1]);

@@ -19,9 +19,7 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;
 };
 
-Rgba rgb(int hex) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, 1};
-}
+Rgba rgb(int hex) { return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, 1}; }
 
 Rgba mix(Rgba a, Rgba b, double t) {
     t = std::clamp(t, 0.0, 1.0);

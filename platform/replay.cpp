@@ -86,7 +86,6 @@ const char* describe(Kind k) {
     return "?";
 }
 
-
 std::uint64_t fileChecksum(const std::string& path) {
     files::Opened f = files::openForReading(path);
     if (!f) return 0;
@@ -110,8 +109,8 @@ std::string Encoder::tokenOf(const Event& e) {
         break;
     case Kind::Clock:
         t += static_cast<char>(CLOCK);
-        putVarint(t, static_cast<std::int64_t>(static_cast<std::uint64_t>(e.value) -
-                                               static_cast<std::uint64_t>(lastClock_)));
+        putVarint(
+            t, static_cast<std::int64_t>(static_cast<std::uint64_t>(e.value) - static_cast<std::uint64_t>(lastClock_)));
         lastClock_ = e.value;
         break;
     case Kind::Calendar:

@@ -73,7 +73,7 @@ private:
     void appendRaw(const std::string& token, std::string& out);
 
     std::int64_t lastClock_ = 0;
-    std::uint64_t written_ = 0;  // bytes handed out so far
+    std::uint64_t written_ = 0;         // bytes handed out so far
     std::vector<std::string> history_;  // the last raw tokens, newest last
     bool runActive_ = false;
     std::vector<std::string> pattern_;

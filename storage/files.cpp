@@ -29,11 +29,10 @@ std::string temporaryName(const std::string& path) {
     const std::string folder = folderOf(path);
     const std::size_t slash = path.find_last_of('/');
     const std::string base = baseOf(path);
-    const auto clock = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%llx.tmp", static_cast<long>(::getpid()),
-                  counter.fetch_add(1), clock & 0xFFFFFFFFull);
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%llx.tmp", static_cast<long>(::getpid()), counter.fetch_add(1),
+                  clock & 0xFFFFFFFFull);
     return (slash == std::string::npos ? std::string() : folder + "/") + "." + base + suffix;
 }
 
@@ -211,8 +210,10 @@ void removeStaleTemporaries(const std::string& path) {
         int dots = 0;
         bool ours = true;
         for (char c : middle) {
-            if (c == '.') ++dots;
-            else if (!std::isxdigit(static_cast<unsigned char>(c))) ours = false;
+            if (c == '.')
+                ++dots;
+            else if (!std::isxdigit(static_cast<unsigned char>(c)))
+                ours = false;
         }
         if (!ours || dots != 2) continue;
         struct stat st {};

@@ -15,8 +15,8 @@ namespace files {
 // regular file opens; a FIFO or a device is refused instead of waited on.
 struct Opened {
     int fd = -1;
-    bool missing = false;   // no such file: the one failure that means "nothing saved yet"
-    std::string error;      // why not, for a message; empty when open
+    bool missing = false;  // no such file: the one failure that means "nothing saved yet"
+    std::string error;     // why not, for a message; empty when open
     std::uint64_t size = 0;
 
     explicit operator bool() const { return fd >= 0; }

@@ -25,17 +25,13 @@ constexpr double STANDOUT_MAX_SHARE = 0.04;
 constexpr double ROLE_APART = 26.0;
 
 void setEntry(RawPicture& p, int i, Rgb c) {
-    auto q = [](double v) {
-        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 63));
-    };
+    auto q = [](double v) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 63)); };
     p.palette[3 * i] = q(c.r);
     p.palette[3 * i + 1] = q(c.g);
     p.palette[3 * i + 2] = q(c.b);
 }
 
-double saturationSpan(Rgb c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
+double saturationSpan(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
 // Pixel counts per palette index.
 std::array<std::uint32_t, 256> histogram(const RawPicture& p) {
@@ -44,8 +40,7 @@ std::array<std::uint32_t, 256> histogram(const RawPicture& p) {
     return h;
 }
 
-double nearShareWith(const RawPicture& p, const std::array<std::uint32_t, 256>& h, Rgb c,
-                     double radius) {
+double nearShareWith(const RawPicture& p, const std::array<std::uint32_t, 256>& h, Rgb c, double radius) {
     std::uint64_t near = 0;
     for (int i = 0; i < 256; ++i)
         if (h[i] && colourDistance(paletteEntry(p, i), c) < radius) near += h[i];
@@ -58,7 +53,7 @@ const std::vector<Rgb>& pleasantCovers() {
     static const std::vector<Rgb> list = {
         {48, 20, 26}, {26, 38, 26}, {46, 34, 14}, {10, 36, 38}, {44, 26, 12}, {34, 18, 40},
         {46, 24, 16}, {36, 32, 52}, {12, 40, 30}, {40, 28, 44}, {22, 34, 46}, {40, 12, 24},
-        {18, 26, 42}, {8, 30, 40}, {22, 20, 50}, {44, 38, 24}, {30, 42, 44}, {52, 32, 36},
+        {18, 26, 42}, {8, 30, 40},  {22, 20, 50}, {44, 38, 24}, {30, 42, 44}, {52, 32, 36},
     };
     return list;
 }
@@ -79,7 +74,7 @@ const std::vector<Rgb>& gridCovers() {
 // player: the one the picture has least of is taken.
 const std::vector<Rgb>& strongCandidates() {
     static const std::vector<Rgb> list = {
-        {63, 8, 8},  {63, 30, 0}, {58, 50, 0},  {40, 63, 0},  {8, 56, 8},   {0, 56, 40},
+        {63, 8, 8},  {63, 30, 0}, {58, 50, 0},  {40, 63, 0},  {8, 56, 8},  {0, 56, 40},
         {0, 63, 63}, {0, 46, 58}, {10, 24, 63}, {36, 12, 63}, {58, 8, 58}, {63, 10, 36},
     };
     return list;
@@ -110,9 +105,7 @@ Rgb paletteEntry(const RawPicture& p, int i) {
     return {double(p.palette[3 * i]), double(p.palette[3 * i + 1]), double(p.palette[3 * i + 2])};
 }
 
-double nearShare(const RawPicture& p, Rgb c, double radius) {
-    return nearShareWith(p, histogram(p), c, radius);
-}
+double nearShare(const RawPicture& p, Rgb c, double radius) { return nearShareWith(p, histogram(p), c, radius); }
 
 void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers) {
     const auto h = histogram(p);
@@ -143,8 +136,7 @@ void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers) {
 
     // Far enough from the roles already chosen first; then what the picture
     // has least of, near and a little further off.
-    auto pick = [&](const std::vector<Rgb>& candidates, const std::vector<Rgb>& avoid,
-                    bool againstPicture) {
+    auto pick = [&](const std::vector<Rgb>& candidates, const std::vector<Rgb>& avoid, bool againstPicture) {
         Rgb chosen = candidates.front();
         double bestScore = -1e9;
         for (Rgb c : candidates) {
@@ -192,17 +184,13 @@ std::vector<std::string> checkRoles(const RawPicture& p) {
     if (m2 < 6 || m2 > 28 || saturationSpan(e[2]) > 10) say("colour 2 is not a dark grey");
     if (colourDistance(e[3], Rgb{}) < 12) say("colour 3 (cover) is too close to black");
     const double share = nearShare(p, e[3], COVER_RADIUS);
-    if (share > COVER_MAX_SHARE)
-        say("colour 3 (cover) looks like " + num(share * 100) + "% of the picture");
-    if (std::max({e[4].r, e[4].g, e[4].b}) < 40 || saturationSpan(e[4]) < 24)
-        say("colour 4 is not a strong colour");
-    if (std::max({e[5].r, e[5].g, e[5].b}) < 48 || luma(e[5]) < 24)
-        say("colour 5 is not bright");
+    if (share > COVER_MAX_SHARE) say("colour 3 (cover) looks like " + num(share * 100) + "% of the picture");
+    if (std::max({e[4].r, e[4].g, e[4].b}) < 40 || saturationSpan(e[4]) < 24) say("colour 4 is not a strong colour");
+    if (std::max({e[5].r, e[5].g, e[5].b}) < 48 || luma(e[5]) < 24) say("colour 5 is not bright");
     for (const auto& [index, what] : {std::pair{4, "(ball rings)"}, std::pair{5, "(player)"}}) {
         const double like = nearShare(p, e[index], STANDOUT_RADIUS);
         if (like > STANDOUT_MAX_SHARE)
-            say("colour " + std::to_string(index) + " " + what + " looks like " + num(like * 100) +
-                "% of the picture");
+            say("colour " + std::to_string(index) + " " + what + " looks like " + num(like * 100) + "% of the picture");
     }
     if (luma(e[6]) < 38) say("colour 6 is not light (lightness " + num(luma(e[6])) + ")");
     const int pairs[][2] = {{1, 3}, {4, 3}, {5, 3}, {1, 4}, {1, 5}, {4, 5}};
@@ -280,8 +268,7 @@ void quantise(const std::vector<Rgb>& image, RawPicture& out) {
     for (const Rgb& c : image) weight[static_cast<std::size_t>(key(c))] += 1.0;
     std::vector<Bin> bins;
     for (int k = 0; k < 64 * 64 * 64; ++k)
-        if (weight[k] > 0)
-            bins.push_back({{double(k >> 12), double((k >> 6) & 63), double(k & 63)}, weight[k]});
+        if (weight[k] > 0) bins.push_back({{double(k >> 12), double((k >> 6) & 63), double(k & 63)}, weight[k]});
 
     std::vector<Rgb> palette;
     if (bins.size() <= FREE_COLOURS) {
@@ -305,12 +292,10 @@ void quantise(const std::vector<Rgb>& image, RawPicture& out) {
             double spread;
             const int axis = widestAxis(bins, bx.begin, bx.end, spread);
             std::sort(bins.begin() + static_cast<std::ptrdiff_t>(bx.begin),
-                      bins.begin() + static_cast<std::ptrdiff_t>(bx.end),
-                      [axis](const Bin& a, const Bin& b) {
+                      bins.begin() + static_cast<std::ptrdiff_t>(bx.end), [axis](const Bin& a, const Bin& b) {
                           const double ca = component(a.c, axis), cb = component(b.c, axis);
                           if (ca != cb) return ca < cb;
-                          return (a.c.r + 64 * a.c.g + 4096 * a.c.b) <
-                                 (b.c.r + 64 * b.c.g + 4096 * b.c.b);
+                          return (a.c.r + 64 * a.c.g + 4096 * a.c.b) < (b.c.r + 64 * b.c.g + 4096 * b.c.b);
                       });
             double total = 0;
             for (std::size_t i = bx.begin; i < bx.end; ++i) total += bins[i].weight;
@@ -389,8 +374,7 @@ void quantise(const std::vector<Rgb>& image, RawPicture& out) {
                 cache[static_cast<std::size_t>(k)] = best;
             }
             const Rgb q = palette[static_cast<std::size_t>(best)];
-            out.pixels[static_cast<std::size_t>(y * SCREEN_W + x)] =
-                static_cast<std::uint8_t>(FIRST_FREE + best);
+            out.pixels[static_cast<std::size_t>(y * SCREEN_W + x)] = static_cast<std::uint8_t>(FIRST_FREE + best);
             const Rgb err{(c.r - q.r) * DAMP, (c.g - q.g) * DAMP, (c.b - q.b) * DAMP};
             auto spread = [&](int dx, int dy, double f) {
                 const int xx = rev ? x - dx : x + dx, yy = y + dy;

@@ -87,8 +87,7 @@ int textWidth(const char* text, int size) {
     return n == 0 ? 0 : (n * 6 - 1) * size;
 }
 
-int drawText(Canvas& c, int x, int y, const char* text, int size, Rgb colour, Rgb shadow,
-             bool withShadow) {
+int drawText(Canvas& c, int x, int y, const char* text, int size, Rgb colour, Rgb shadow, bool withShadow) {
     for (int pass = withShadow ? 0 : 1; pass < 2; ++pass) {
         int cx = x;
         for (const char* p = text; *p; ++p, cx += 6 * size) {

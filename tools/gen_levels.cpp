@@ -9,9 +9,7 @@ namespace pics::gen {
 
 namespace {
 
-Rgb clampRgb(Rgb c) {
-    return {std::clamp(c.r, 0.0, 63.0), std::clamp(c.g, 0.0, 63.0), std::clamp(c.b, 0.0, 63.0)};
-}
+Rgb clampRgb(Rgb c) { return {std::clamp(c.r, 0.0, 63.0), std::clamp(c.g, 0.0, 63.0), std::clamp(c.b, 0.0, 63.0)}; }
 
 // ---------------------------------------------------------------- fractals
 
@@ -42,8 +40,8 @@ Art mandelbrot(View v, int maxIt, const Gradient& g, double density, double offs
     return {render(f, 2), std::move(covers)};
 }
 
-Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double density,
-          double offset, Rgb inside, std::vector<Rgb> covers) {
+Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside,
+          std::vector<Rgb> covers) {
     auto f = [&](double x, double y) {
         const double mu = escape(v.re(x), v.im(y), cr, ci, maxIt);
         if (mu < 0) return inside;
@@ -58,11 +56,12 @@ Art newton() {
     const std::array<Gradient, 3> basins = {
         Gradient({{0, rgb8(60, 0, 50)}, {0.35, rgb8(210, 50, 150)}, {0.7, rgb8(255, 190, 230)}, {1, rgb8(60, 0, 50)}}),
         Gradient({{0, rgb8(0, 40, 40)}, {0.35, rgb8(20, 170, 140)}, {0.7, rgb8(190, 250, 170)}, {1, rgb8(0, 40, 40)}}),
-        Gradient({{0, rgb8(10, 10, 70)}, {0.35, rgb8(60, 100, 240)}, {0.7, rgb8(190, 200, 255)}, {1, rgb8(10, 10, 70)}}),
+        Gradient(
+            {{0, rgb8(10, 10, 70)}, {0.35, rgb8(60, 100, 240)}, {0.7, rgb8(190, 200, 255)}, {1, rgb8(10, 10, 70)}}),
     };
-    const std::array<std::complex<double>, 3> roots = {
-        std::complex<double>(1, 0), std::complex<double>(-0.5, 0.8660254037844386),
-        std::complex<double>(-0.5, -0.8660254037844386)};
+    const std::array<std::complex<double>, 3> roots = {std::complex<double>(1, 0),
+                                                       std::complex<double>(-0.5, 0.8660254037844386),
+                                                       std::complex<double>(-0.5, -0.8660254037844386)};
     auto f = [&](double x, double y) {
         std::complex<double> z(-0.18 + (x - 160) / 120.0, (y - UNITS_H / 2) / 120.0);
         for (int n = 0; n < 80; ++n) {
@@ -89,9 +88,9 @@ struct Layer {
     double base, amp, freq;
     std::uint32_t seed;
     Rgb top, bottom;
-    double snow = 0;      // depth of snow below the crest, 0 for none
-    double trees = 0;     // height of tree tops, 0 for none
-    double ridge = 1;     // 1 sharp crests, 0 rolling hills
+    double snow = 0;   // depth of snow below the crest, 0 for none
+    double trees = 0;  // height of tree tops, 0 for none
+    double ridge = 1;  // 1 sharp crests, 0 rolling hills
 };
 
 struct Landscape {
@@ -113,8 +112,8 @@ struct Landscape {
 
 // The layer's ground line, under any trees.
 double layerGround(const Layer& l, double x) {
-    const double n = mixd(fbm(x * l.freq, l.seed * 0.37, 5, l.seed),
-                          ridged(x * l.freq, l.seed * 0.37, 4, l.seed), l.ridge);
+    const double n =
+        mixd(fbm(x * l.freq, l.seed * 0.37, 5, l.seed), ridged(x * l.freq, l.seed * 0.37, 4, l.seed), l.ridge);
     return l.base - l.amp * n;
 }
 
@@ -141,7 +140,8 @@ double layerHeight(const Layer& l, double x) {
 
 Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
     Rgb c = s.sky.at(y / s.horizon);
-    if (s.starDensity > 0) c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 4.5, s.starDensity, 5) * clamp01(1.3 - y / s.horizon)));
+    if (s.starDensity > 0)
+        c = add(c, scale(Rgb{60, 60, 63}, stars(x, y, 4.5, s.starDensity, 5) * clamp01(1.3 - y / s.horizon)));
     if (s.aurora) {
         const double curtain = 48 + 26 * std::sin(x / 37 + 1) + 14 * fbm(x / 40, 3, 3, 19);
         const double dist = y - curtain;
@@ -254,7 +254,8 @@ Art alpineLake() {
 }
 
 Art sunsetSea() {
-    Landscape s{Gradient({{0, rgb8(30, 10, 60)}, {0.45, rgb8(150, 40, 90)}, {0.8, rgb8(250, 110, 60)}, {1, rgb8(255, 200, 100)}})};
+    Landscape s{Gradient(
+        {{0, rgb8(30, 10, 60)}, {0.45, rgb8(150, 40, 90)}, {0.8, rgb8(250, 110, 60)}, {1, rgb8(255, 200, 100)}})};
     s.horizon = 146;
     s.sunX = 200;
     s.sunY = 134;
@@ -305,8 +306,8 @@ Art mistyForest() {
     for (int i = 0; i < 5; ++i) {
         const double t = i / 4.0;
         const Rgb top = mix(fogA, fogB, t);
-        s.layers.push_back({120 + 26.4 * i, 17 + 5.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i),
-                            top, mix(top, fogA, 0.55), 0, 8.4 + 6.0 * i, 0.2});
+        s.layers.push_back({120 + 26.4 * i, 17 + 5.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i), top,
+                            mix(top, fogA, 0.55), 0, 8.4 + 6.0 * i, 0.2});
     }
     return landscape(s, {Rgb{34, 18, 40}});
 }
@@ -324,7 +325,8 @@ Art auroraNight() {
 }
 
 Art winterDawn() {
-    Landscape s{Gradient({{0, rgb8(60, 70, 150)}, {0.5, rgb8(190, 130, 190)}, {0.85, rgb8(255, 170, 150)}, {1, rgb8(255, 215, 160)}})};
+    Landscape s{Gradient(
+        {{0, rgb8(60, 70, 150)}, {0.5, rgb8(190, 130, 190)}, {0.85, rgb8(255, 170, 150)}, {1, rgb8(255, 215, 160)}})};
     s.horizon = 144;
     s.sunX = 150;
     s.sunY = 118;
@@ -404,7 +406,9 @@ Art cityNight() {
                 const auto ix = static_cast<std::int32_t>(wx / 4), iy = static_cast<std::int32_t>(wy / 6);
                 const double on = hash01(b * 31 + ix, iy + row * 97, 113);
                 if (on < 0.55) {
-                    const Rgb lamp = on < 0.2 ? rgb8(255, 220, 120) : on < 0.4 ? rgb8(255, 180, 90) : rgb8(150, 210, 255);
+                    const Rgb lamp = on < 0.2   ? rgb8(255, 220, 120)
+                                     : on < 0.4 ? rgb8(255, 180, 90)
+                                                : rgb8(150, 210, 255);
                     c = scale(lamp, row ? 1.0 : 0.7);
                 }
             }
@@ -430,7 +434,9 @@ Art underwater() {
         if (y < 17) c = add(c, scale(rgb8(160, 240, 240), 0.5 * smooth(0.55, 0.75, fbm(x / 9, y / 2.4, 3, 133))));
         // Sand and rocks.
         const double floor = 206 - 12 * fbm(x / 40, 0, 3, 135);
-        if (y > floor) c = scale(mix(rgb8(200, 180, 120), rgb8(120, 100, 70), clamp01((y - floor) / 30)), 0.85 + 0.3 * fbm(x / 3, y / 3.6, 2, 136));
+        if (y > floor)
+            c = scale(mix(rgb8(200, 180, 120), rgb8(120, 100, 70), clamp01((y - floor) / 30)),
+                      0.85 + 0.3 * fbm(x / 3, y / 3.6, 2, 136));
         // Swaying weed.
         for (int i = 0; i < 9; ++i) {
             const double bx = 18 + i * 36 + 12 * hash01(i, 1, 137);
@@ -466,7 +472,8 @@ Art galaxy() {
         const double disc = std::exp(-r / 55) * std::pow(arms, 2.0) * (0.5 + dust);
         Rgb c = mix(rgb8(2, 2, 10), rgb8(20, 6, 30), fbm(x / 80, y / 80, 4, 153));
         // A nebula in the corner.
-        const double neb = smooth(0.45, 0.9, fbm(x / 50 + 3, y / 50, 5, 155)) * clamp01((x - 180) / 100 + (168 - y) / 168);
+        const double neb =
+            smooth(0.45, 0.9, fbm(x / 50 + 3, y / 50, 5, 155)) * clamp01((x - 180) / 100 + (168 - y) / 168);
         c = add(c, scale(rgb8(200, 40, 120), neb * 0.8));
         c = add(c, scale(rgb8(90, 140, 255), disc * 1.3));
         c = add(c, scale(rgb8(255, 220, 160), std::exp(-r / 12) * 1.2));
@@ -513,8 +520,12 @@ Art ringedPlanet() {
 
 // Soft folds of colour, lit as if they were silk.
 Art plasma() {
-    const Gradient g({{0, rgb8(24, 30, 80)}, {0.18, rgb8(40, 110, 150)}, {0.36, rgb8(120, 200, 190)},
-                      {0.52, rgb8(240, 230, 190)}, {0.68, rgb8(235, 140, 120)}, {0.84, rgb8(130, 60, 120)},
+    const Gradient g({{0, rgb8(24, 30, 80)},
+                      {0.18, rgb8(40, 110, 150)},
+                      {0.36, rgb8(120, 200, 190)},
+                      {0.52, rgb8(240, 230, 190)},
+                      {0.68, rgb8(235, 140, 120)},
+                      {0.84, rgb8(130, 60, 120)},
                       {1, rgb8(24, 30, 80)}});
     auto v = [](double x, double y) {
         return std::sin(x / 26) + std::sin(y / 19 + x / 37) + std::sin(std::hypot(x - 220, y - 72) / 21) +
@@ -534,8 +545,12 @@ Art plasma() {
 }
 
 Art kaleidoscope() {
-    const Gradient g({{0, rgb8(10, 20, 90)}, {0.25, rgb8(60, 200, 255)}, {0.45, rgb8(255, 255, 255)},
-                      {0.6, rgb8(255, 80, 160)}, {0.8, rgb8(120, 20, 160)}, {1, rgb8(10, 20, 90)}});
+    const Gradient g({{0, rgb8(10, 20, 90)},
+                      {0.25, rgb8(60, 200, 255)},
+                      {0.45, rgb8(255, 255, 255)},
+                      {0.6, rgb8(255, 80, 160)},
+                      {0.8, rgb8(120, 20, 160)},
+                      {1, rgb8(10, 20, 90)}});
     auto f = [&](double x, double y) {
         const double dx = x - 160, dy = y - UNITS_H / 2;
         const double r = std::hypot(dx, dy);
@@ -564,9 +579,12 @@ Art blocks() {
         double cx = q, cz = r2, cy = -cx - cz;
         double rx = std::round(cx), ry = std::round(cy), rz = std::round(cz);
         const double ex = std::fabs(rx - cx), ey = std::fabs(ry - cy), ez = std::fabs(rz - cz);
-        if (ex > ey && ex > ez) rx = -ry - rz;
-        else if (ey > ez) ry = -rx - rz;
-        else rz = -rx - ry;
+        if (ex > ey && ex > ez)
+            rx = -ry - rz;
+        else if (ey > ez)
+            ry = -rx - rz;
+        else
+            rz = -rx - ry;
         const double hx = s * std::sqrt(3.0) * (rx + rz / 2), hy = s * 1.5 * rz;
         const double lx = x - hx, ly = y - hy;
         const double ang = std::atan2(ly, lx);
@@ -576,7 +594,8 @@ Art blocks() {
         const Rgb base = g.at(hue);
         const double light[3] = {1.0, 0.72, 0.45};
         Rgb c = scale(base, light[face]);
-        const double edge = std::min({std::fabs(ly), std::fabs(lx * 0.866 - ly * 0.5), std::fabs(lx * 0.866 + ly * 0.5)});
+        const double edge =
+            std::min({std::fabs(ly), std::fabs(lx * 0.866 - ly * 0.5), std::fabs(lx * 0.866 + ly * 0.5)});
         (void)edge;
         return clampRgb(c);
     };
@@ -600,12 +619,14 @@ Art stainedGlass() {
                     d1 = d;
                     bx = ax;
                     by = ay;
-                } else if (d < d2) d2 = d;
+                } else if (d < d2)
+                    d2 = d;
             }
-        const std::array<Rgb, 6> glass = {rgb8(200, 30, 50), rgb8(30, 80, 200), rgb8(250, 190, 30),
+        const std::array<Rgb, 6> glass = {rgb8(200, 30, 50), rgb8(30, 80, 200),  rgb8(250, 190, 30),
                                           rgb8(40, 160, 70), rgb8(140, 40, 170), rgb8(20, 170, 190)};
         const Rgb base = glass[hash3(bx, by, 183) % 6];
-        const double lightness = 0.6 + 0.6 * std::exp(-std::hypot(x - 160, y - 72) / 150) + 0.15 * fbm(x / 7, y / 7, 3, 184);
+        const double lightness =
+            0.6 + 0.6 * std::exp(-std::hypot(x - 160, y - 72) / 150) + 0.15 * fbm(x / 7, y / 7, 3, 184);
         Rgb c = scale(base, lightness);
         c = add(c, scale(rgb8(255, 255, 220), 0.3 * smooth(0.2, 0.0, d1)));
         const double lead = (d2 - d1) * cell;
@@ -616,8 +637,12 @@ Art stainedGlass() {
 }
 
 Art mandala() {
-    const Gradient g({{0, rgb8(40, 0, 40)}, {0.3, rgb8(230, 60, 90)}, {0.5, rgb8(255, 180, 60)},
-                      {0.7, rgb8(255, 240, 200)}, {0.85, rgb8(60, 180, 160)}, {1, rgb8(40, 0, 40)}});
+    const Gradient g({{0, rgb8(40, 0, 40)},
+                      {0.3, rgb8(230, 60, 90)},
+                      {0.5, rgb8(255, 180, 60)},
+                      {0.7, rgb8(255, 240, 200)},
+                      {0.85, rgb8(60, 180, 160)},
+                      {1, rgb8(40, 0, 40)}});
     auto f = [&](double x, double y) {
         const double dx = x - 160, dy = y - UNITS_H / 2;
         const double r = std::hypot(dx, dy) / 105, a = std::atan2(dy, dx);
@@ -643,7 +668,8 @@ Art tunnel() {
         const double u = a / PI * 8, v = depth;
         const bool check = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v / 4))) & 1;
         const double hue = 0.5 + 0.5 * std::sin(v / 18);
-        Rgb c = check ? mix(rgb8(255, 80, 40), rgb8(255, 210, 60), hue) : mix(rgb8(40, 20, 120), rgb8(20, 160, 200), hue);
+        Rgb c =
+            check ? mix(rgb8(255, 80, 40), rgb8(255, 210, 60), hue) : mix(rgb8(40, 20, 120), rgb8(20, 160, 200), hue);
         c = scale(c, clamp01(1.6 - depth / 110));
         c = add(c, scale(rgb8(255, 255, 230), std::exp(-r / 6)));
         return clampRgb(c);
@@ -654,30 +680,47 @@ Art tunnel() {
 // ------------------------------------------------------------------ order
 
 const Gradient& fire() {
-    static const Gradient g({{0, rgb8(10, 0, 40)}, {0.2, rgb8(130, 0, 80)}, {0.4, rgb8(255, 60, 20)},
-                             {0.6, rgb8(255, 200, 40)}, {0.75, rgb8(255, 255, 220)}, {1, rgb8(10, 0, 40)}});
+    static const Gradient g({{0, rgb8(10, 0, 40)},
+                             {0.2, rgb8(130, 0, 80)},
+                             {0.4, rgb8(255, 60, 20)},
+                             {0.6, rgb8(255, 200, 40)},
+                             {0.75, rgb8(255, 255, 220)},
+                             {1, rgb8(10, 0, 40)}});
     return g;
 }
 
 Art pictureNumber(std::size_t i) {
     switch (i) {
     case 0: return alpineLake();
-    case 1: return mandelbrot({-0.62, 0.0, 3.1}, 300,
-                              Gradient({{0, rgb8(0, 10, 60)}, {0.25, rgb8(30, 120, 220)}, {0.45, rgb8(240, 250, 255)},
-                                        {0.6, rgb8(255, 180, 0)}, {0.8, rgb8(140, 20, 0)}, {1, rgb8(0, 10, 60)}}),
-                              0.11, 0.0, rgb8(2, 2, 16), {Rgb{26, 38, 26}});
+    case 1:
+        return mandelbrot({-0.62, 0.0, 3.1}, 300,
+                          Gradient({{0, rgb8(0, 10, 60)},
+                                    {0.25, rgb8(30, 120, 220)},
+                                    {0.45, rgb8(240, 250, 255)},
+                                    {0.6, rgb8(255, 180, 0)},
+                                    {0.8, rgb8(140, 20, 0)},
+                                    {1, rgb8(0, 10, 60)}}),
+                          0.11, 0.0, rgb8(2, 2, 16), {Rgb{26, 38, 26}});
     case 2: return plasma();
     case 3: return sunsetSea();
-    case 4: return julia(-0.8, 0.156, {0, 0, 3.3}, 300,
-                         Gradient({{0, rgb8(20, 0, 40)}, {0.3, rgb8(120, 40, 200)}, {0.5, rgb8(255, 120, 220)},
-                                   {0.7, rgb8(120, 240, 255)}, {1, rgb8(20, 0, 40)}}),
-                         0.18, 0.1, rgb8(255, 255, 240), {Rgb{44, 26, 12}});
+    case 4:
+        return julia(-0.8, 0.156, {0, 0, 3.3}, 300,
+                     Gradient({{0, rgb8(20, 0, 40)},
+                               {0.3, rgb8(120, 40, 200)},
+                               {0.5, rgb8(255, 120, 220)},
+                               {0.7, rgb8(120, 240, 255)},
+                               {1, rgb8(20, 0, 40)}}),
+                     0.18, 0.1, rgb8(255, 255, 240), {Rgb{44, 26, 12}});
     case 5: return blocks();
     case 6: return moonNight();
-    case 7: return mandelbrot({-0.7453, 0.1127, 0.0065}, 600,
-                              Gradient({{0, rgb8(20, 10, 0)}, {0.3, rgb8(200, 120, 20)}, {0.5, rgb8(255, 240, 180)},
-                                        {0.7, rgb8(20, 120, 140)}, {1, rgb8(20, 10, 0)}}),
-                              0.09, 0.3, rgb8(0, 0, 0), {Rgb{36, 32, 52}});
+    case 7:
+        return mandelbrot({-0.7453, 0.1127, 0.0065}, 600,
+                          Gradient({{0, rgb8(20, 10, 0)},
+                                    {0.3, rgb8(200, 120, 20)},
+                                    {0.5, rgb8(255, 240, 180)},
+                                    {0.7, rgb8(20, 120, 140)},
+                                    {1, rgb8(20, 10, 0)}}),
+                          0.09, 0.3, rgb8(0, 0, 0), {Rgb{36, 32, 52}});
     case 8: return cityNight();
     case 9: return kaleidoscope();
     case 10: return desert();
@@ -686,21 +729,28 @@ Art pictureNumber(std::size_t i) {
     case 13: return galaxy();
     case 14: return stainedGlass();
     case 15: return auroraNight();
-    case 16: return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
-                               Gradient({{0, rgb8(10, 30, 10)}, {0.3, rgb8(60, 200, 80)}, {0.5, rgb8(240, 255, 160)},
-                                         {0.7, rgb8(160, 40, 160)}, {1, rgb8(10, 30, 10)}}),
-                               0.22, 0.0, rgb8(5, 0, 20), {Rgb{46, 34, 14}});
+    case 16:
+        return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
+                          Gradient({{0, rgb8(10, 30, 10)},
+                                    {0.3, rgb8(60, 200, 80)},
+                                    {0.5, rgb8(240, 255, 160)},
+                                    {0.7, rgb8(160, 40, 160)},
+                                    {1, rgb8(10, 30, 10)}}),
+                          0.22, 0.0, rgb8(5, 0, 20), {Rgb{46, 34, 14}});
     case 17: return underwater();
     case 18: return mandala();
     case 19: return winterDawn();
-    case 20: return julia(0.285, 0.01, {0, 0, 2.9}, 400,
-                          Gradient({{0, rgb8(0, 30, 20)}, {0.3, rgb8(40, 180, 120)}, {0.55, rgb8(250, 240, 120)},
-                                    {0.75, rgb8(220, 90, 30)}, {1, rgb8(0, 30, 20)}}),
-                          0.12, 0.0, rgb8(0, 10, 10), {Rgb{34, 18, 40}});
+    case 20:
+        return julia(0.285, 0.01, {0, 0, 2.9}, 400,
+                     Gradient({{0, rgb8(0, 30, 20)},
+                               {0.3, rgb8(40, 180, 120)},
+                               {0.55, rgb8(250, 240, 120)},
+                               {0.75, rgb8(220, 90, 30)},
+                               {1, rgb8(0, 30, 20)}}),
+                     0.12, 0.0, rgb8(0, 10, 10), {Rgb{34, 18, 40}});
     case 21: return ringedPlanet();
     case 22: return tunnel();
-    default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0),
-                          {Rgb{8, 30, 40}});
+    default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0), {Rgb{8, 30, 40}});
     }
 }
 

@@ -16,13 +16,12 @@ struct Stroke {
     double ax, ay, bx, by;
 };
 
-void arc(std::vector<Stroke>& out, double cx, double cy, double rx, double ry, double a0,
-         double a1, double ox) {
+void arc(std::vector<Stroke>& out, double cx, double cy, double rx, double ry, double a0, double a1, double ox) {
     constexpr int N = 14;
     for (int i = 0; i < N; ++i) {
         const double t0 = a0 + (a1 - a0) * i / N, t1 = a0 + (a1 - a0) * (i + 1) / N;
-        out.push_back({ox + cx + rx * std::cos(t0), cy + ry * std::sin(t0),
-                       ox + cx + rx * std::cos(t1), cy + ry * std::sin(t1)});
+        out.push_back(
+            {ox + cx + rx * std::cos(t0), cy + ry * std::sin(t0), ox + cx + rx * std::cos(t1), cy + ry * std::sin(t1)});
     }
 }
 
@@ -73,8 +72,7 @@ struct Name {
 Name placeName(double left, double top, double unitX, double unitY) {
     Name n;
     for (const Stroke& st : nameStrokes())
-        n.strokes.push_back({left + st.ax * unitX, top + st.ay * unitY, left + st.bx * unitX,
-                             top + st.by * unitY});
+        n.strokes.push_back({left + st.ax * unitX, top + st.ay * unitY, left + st.bx * unitX, top + st.by * unitY});
     n.top = top;
     n.bottom = top + 6 * unitY;
     n.radius = 0.62 * unitX;
@@ -121,8 +119,8 @@ Art titleScreen() {
                 c = add(c, scale(rgb8(255, 80, 120), 0.35 * std::exp(-(r - 56) / 18)));
             }
             // Far mountains before the sun.
-            const double ridge = horizon - 7 - 26 * ridged(x / 70, 0.5, 4, 3) *
-                                                   (0.4 + 0.6 * smooth(0, 110, std::fabs(x - 160)));
+            const double ridge =
+                horizon - 7 - 26 * ridged(x / 70, 0.5, 4, 3) * (0.4 + 0.6 * smooth(0, 110, std::fabs(x - 160)));
             if (y > ridge) c = mix(rgb8(40, 6, 60), rgb8(14, 2, 30), (y - ridge) / 24);
         } else {
             // A glowing grid running to the horizon, its depth counted in rows.
@@ -177,7 +175,8 @@ struct RoleLayer {
     // A 4x4 sprite table of the game, each of its pixels k x k.
     void sprite(int x, int y, const std::uint8_t* table, int k) {
         for (int j = 0; j < SPRITE_PX; ++j)
-            for (int i = 0; i < SPRITE_PX; ++i) fill(x + i * k, y + j * k, k, k, static_cast<std::int8_t>(table[i + SPRITE_PX * j]));
+            for (int i = 0; i < SPRITE_PX; ++i)
+                fill(x + i * k, y + j * k, k, k, static_cast<std::int8_t>(table[i + SPRITE_PX * j]));
     }
     // A gauge as the game paints it: the bar, its fill from the top, and the
     // mark when there is one, drawn after the fill like the game's first frame.
@@ -252,23 +251,20 @@ Art helpScreen() {
         return top;
     };
     // You and your trail out on the sea.
-    int top = lines({"{ARROWS} STEER YOU, {SPACE} STOPS. OUT ON THE",
-                     "SEA YOU LEAVE A TRAIL. BACK ON LAND, ALL SEA",
+    int top = lines({"{ARROWS} STEER YOU, {SPACE} STOPS. OUT ON THE", "SEA YOU LEAVE A TRAIL. BACK ON LAND, ALL SEA",
                      "YOU CUT OFF FROM THE SEA BALLS IS UNCOVERED."});
     roles.fill(ICON_X - 2, top + 4, 30, 12, ROLE_COVER);
     roles.fill(ICON_X, top + 6, 8, 8, ROLE_BRIGHT);
     roles.fill(ICON_X + 8, top + 6, 8, 8, ROLE_BRIGHT);
     roles.sprite(ICON_X + 16, top + 6, PLAYER_FRAMES[0], 2);
     // A sea ball reaching an open trail.
-    top = lines({"{SEA BALLS} ROAM THE SEA. ONE THAT HITS YOU",
-                 "OR YOUR OPEN TRAIL COSTS A LIFE."});
+    top = lines({"{SEA BALLS} ROAM THE SEA. ONE THAT HITS YOU", "OR YOUR OPEN TRAIL COSTS A LIFE."});
     roles.fill(ICON_X - 2, top - 1, 30, 18, ROLE_COVER);
     roles.fill(ICON_X, top + 8, 8, 8, ROLE_BRIGHT);
     roles.fill(ICON_X + 8, top + 8, 8, 8, ROLE_BRIGHT);
     roles.sprite(ICON_X + 16, top + 1, SEA_BALL_SPRITE, 2);
     // A land ball on uncovered land.
-    top = lines({"{LAND BALLS} ROAM THE UNCOVERED LAND AND KILL",
-                 "YOU THERE. YOUR OWN TRAIL KILLS TOO."});
+    top = lines({"{LAND BALLS} ROAM THE UNCOVERED LAND AND KILL", "YOU THERE. YOUR OWN TRAIL KILLS TOO."});
     for (int j = -1; j < 17; ++j)
         for (int i = -2; i < 28; ++i) cv.at(ICON_X + i, top + j) = land(ICON_X + i, top + j);
     roles.sprite(ICON_X + 8, top + 1, LAND_BALL_SPRITE, 2);
@@ -282,12 +278,10 @@ Art helpScreen() {
             cv.blend(x1 - dir * k, ay + k, cyan, 1.0);
         }
     };
-    top = lines({"{LEFT GAUGE}: HOW MUCH IS UNCOVERED. GET PAST",
-                 "ITS 70% MARK TO CLEAR THE LEVEL."});
+    top = lines({"{LEFT GAUGE}: HOW MUCH IS UNCOVERED. GET PAST", "ITS 70% MARK TO CLEAR THE LEVEL."});
     roles.gauge(ICON_X + 6, top - 1, 3, 18, 0.45, 0.7);
     arrow(ICON_X + 2, 4, top + 7);
-    top = lines({"{RIGHT GAUGE}: THE TIMER. EACH TIME IT FILLS,",
-                 "ANOTHER LAND BALL COMES IN. LOSING A LIFE",
+    top = lines({"{RIGHT GAUGE}: THE TIMER. EACH TIME IT FILLS,", "ANOTHER LAND BALL COMES IN. LOSING A LIFE",
                  "PUSHES IT ON."});
     roles.gauge(ICON_X + 6, top + 3, 3, 18, 0.55, 0);
     arrow(TEXT_X + 6 * 15, 315, top + 21);
@@ -346,8 +340,10 @@ Art scoresScreen() {
             shade = (y < 157.6 ? 0.95 : 0.55) + 0.3 * std::cos((x - 58) / 14);
         }
         if (in) {
-            const Gradient gold({{0.0, rgb8(80, 40, 6)}, {0.5, rgb8(220, 150, 30)},
-                                 {0.85, rgb8(255, 225, 120)}, {1.0, rgb8(255, 255, 230)}});
+            const Gradient gold({{0.0, rgb8(80, 40, 6)},
+                                 {0.5, rgb8(220, 150, 30)},
+                                 {0.85, rgb8(255, 225, 120)},
+                                 {1.0, rgb8(255, 255, 230)}});
             metal = gold.at(clamp01(shade));
             c = metal;
         }

@@ -22,9 +22,7 @@ inline double smooth(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 inline double mixd(double a, double b, double t) { return a + (b - a) * t; }
-inline Rgb mix(Rgb a, Rgb b, double t) {
-    return {mixd(a.r, b.r, t), mixd(a.g, b.g, t), mixd(a.b, b.b, t)};
-}
+inline Rgb mix(Rgb a, Rgb b, double t) { return {mixd(a.r, b.r, t), mixd(a.g, b.g, t), mixd(a.b, b.b, t)}; }
 inline Rgb add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
 inline Rgb rgb8(int r, int g, int b) { return {r * 63.0 / 255, g * 63.0 / 255, b * 63.0 / 255}; }
@@ -156,8 +154,7 @@ struct Canvas {
 
 // The tool's own 5x7 letters: fills (x, y, scale) cells of lit dots.
 // Returns the advance in pixels of the text drawn.
-int drawText(Canvas& c, int x, int y, const char* text, int scale, Rgb colour, Rgb shadow,
-             bool withShadow = true);
+int drawText(Canvas& c, int x, int y, const char* text, int scale, Rgb colour, Rgb shadow, bool withShadow = true);
 int textWidth(const char* text, int scale);
 
 }  // namespace pics::gen

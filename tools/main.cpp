@@ -78,9 +78,12 @@ void coverPicture(const pics::RawPicture& p, std::vector<std::uint8_t>& px) {
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) {
             std::uint8_t& c = px[static_cast<std::size_t>(y * SCREEN_W + x)];
-            if (x < 5 || x > 314 || y < 11 || y > 196) c = 0;
-            else if (x == 5 || x == 314 || y == 11 || y == 196) c = 3;
-            else if (x >= 14 && x <= 305 && y >= 20 && y <= 187) c = 3;
+            if (x < 5 || x > 314 || y < 11 || y > 196)
+                c = 0;
+            else if (x == 5 || x == 314 || y == 11 || y == 196)
+                c = 3;
+            else if (x >= 14 && x <= 305 && y >= 20 && y <= 187)
+                c = 3;
         }
     // An uncovered block on the right so both sides show together.
     for (int y = 60; y < 140; ++y)
@@ -118,8 +121,8 @@ int cmdUnpack(const std::string& file, const std::string& dir, bool cover) {
             if (!cover) return true;
             std::snprintf(name, sizeof name, "picture-%02llu-cover.png", static_cast<unsigned long long>(i));
             coverPicture(p, px);
-            return pngfile::writeIndexed((std::filesystem::path(dir) / name).string(), px.data(), SCREEN_W,
-                                         SCREEN_H, p.palette.data(), error);
+            return pngfile::writeIndexed((std::filesystem::path(dir) / name).string(), px.data(), SCREEN_W, SCREEN_H,
+                                         p.palette.data(), error);
         },
         error);
     return ok ? 0 : fail(error);
@@ -145,10 +148,11 @@ int cmdInfo(const std::string& file) {
     if (!read) return fail(error);
     std::printf("%s: %llu pictures\n", file.c_str(), static_cast<unsigned long long>(shape.pictures));
     if (shape.leftover) {
-        std::printf("%s: %llu bytes is not a whole number of pictures (%d bytes each): %llu "
-                    "bytes at the end are left over\n",
-                    file.c_str(), static_cast<unsigned long long>(shape.size), PICTURE_BYTES,
-                    static_cast<unsigned long long>(shape.leftover));
+        std::printf(
+            "%s: %llu bytes is not a whole number of pictures (%d bytes each): %llu "
+            "bytes at the end are left over\n",
+            file.c_str(), static_cast<unsigned long long>(shape.size), PICTURE_BYTES,
+            static_cast<unsigned long long>(shape.leftover));
         ok = false;
     }
     if (shape.pictures == 0) {

@@ -32,8 +32,8 @@ struct Tap {
     int at;
     double weight;
 };
-std::vector<std::vector<Tap>> taps(int outCount, int srcCount, double unitsPerOut, double scale,
-                                   double offset, bool nearest) {
+std::vector<std::vector<Tap>> taps(int outCount, int srcCount, double unitsPerOut, double scale, double offset,
+                                   bool nearest) {
     std::vector<std::vector<Tap>> all(static_cast<std::size_t>(outCount));
     for (int i = 0; i < outCount; ++i) {
         std::vector<Tap>& t = all[static_cast<std::size_t>(i)];
@@ -129,8 +129,10 @@ std::vector<int> fitExact(const Source& src) {
                 for (const Tap& tx : fit.cols[static_cast<std::size_t>(ox)]) {
                     const int k = src.key(tx.at, ty.at);
                     auto v = std::find_if(votes.begin(), votes.end(), [k](const auto& e) { return e.first == k; });
-                    if (v == votes.end()) votes.emplace_back(k, tx.weight * ty.weight);
-                    else v->second += tx.weight * ty.weight;
+                    if (v == votes.end())
+                        votes.emplace_back(k, tx.weight * ty.weight);
+                    else
+                        v->second += tx.weight * ty.weight;
                 }
             auto best = votes.begin();
             for (auto v = votes.begin(); v != votes.end(); ++v)

@@ -30,12 +30,10 @@ struct FileShape {
 // to stop with its own error). Only a regular file of at most MAX_PICTURES is
 // read. False with a message when the file cannot be read.
 bool readPictures(const std::string& path, FileShape& shape,
-                  const std::function<bool(std::uint64_t index, const RawPicture&)>& visit,
-                  std::string& error);
+                  const std::function<bool(std::uint64_t index, const RawPicture&)>& visit, std::string& error);
 
 // Writes a new file and renames it over PATH, so PATH is either complete or
 // untouched. Components are masked to six bits. False with a message on failure.
-bool writePictures(const std::string& path, const std::vector<RawPicture>& pictures,
-                   std::string& error);
+bool writePictures(const std::string& path, const std::vector<RawPicture>& pictures, std::string& error);
 
 }  // namespace pics

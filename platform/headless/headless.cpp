@@ -189,15 +189,13 @@ bool pushKey(platform::KeyWord word) { return machine().keys.push(word); }
 
 void pushKeyAt(std::uint64_t ms, platform::KeyWord word) {
     auto& v = machine().scheduled;
-    auto at = std::upper_bound(v.begin(), v.end(), ms,
-                               [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
+    auto at = std::upper_bound(v.begin(), v.end(), ms, [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
     v.insert(at, ScheduledKey{ms, word, false});
 }
 
 void breakAt(std::uint64_t ms) {
     auto& v = machine().scheduled;
-    auto at = std::upper_bound(v.begin(), v.end(), ms,
-                               [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
+    auto at = std::upper_bound(v.begin(), v.end(), ms, [](std::uint64_t t, const ScheduledKey& k) { return t < k.ms; });
     v.insert(at, ScheduledKey{ms, 0, true});
 }
 
@@ -225,8 +223,7 @@ bool writePng(const std::string& path, std::string& error) {
 
 void scheduleShot(std::uint64_t ms, const std::string& path) {
     auto& v = machine().shots;
-    auto at = std::upper_bound(v.begin(), v.end(), ms,
-                               [](std::uint64_t t, const Shot& s) { return t < s.ms; });
+    auto at = std::upper_bound(v.begin(), v.end(), ms, [](std::uint64_t t, const Shot& s) { return t < s.ms; });
     v.insert(at, Shot{ms, path});
 }
 
@@ -320,7 +317,7 @@ bool waitForKey(int ms) {
             present();
             break;
         }
-        arrive();  // one call however long it waits: a replay counts calls
+        arrive();                    // one call however long it waits: a replay counts calls
         end += s.frozenMs - frozen;  // a pause stops the wait's clock
         frozen = s.frozenMs;
     }

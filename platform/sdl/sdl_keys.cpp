@@ -17,13 +17,19 @@ static_assert(SDL_SCANCODE_A == usb::A && SDL_SCANCODE_0 == usb::DIGIT_0 && SDL_
 // Keys that change the state of others and make no keystroke of their own.
 bool isModifier(SDL_Scancode c) {
     switch (c) {
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
-        return true;
-    default:
-        return false;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE: return true;
+    default: return false;
     }
 }
 
@@ -114,8 +120,7 @@ std::uint8_t setOneScanCode(SDL_Scancode code) {
     return platform::detail::setOneFromUsb(static_cast<unsigned>(code));
 }
 
-void KeyTranslator::emit(std::uint8_t scan, int character, bool breakRequest,
-                         std::vector<KeyOut>& out) {
+void KeyTranslator::emit(std::uint8_t scan, int character, bool breakRequest, std::vector<KeyOut>& out) {
     // Outside ASCII, and keys the PC did not have, make no keystroke.
     if (character < 0 || character > 0x7F) return;
     auto word = static_cast<platform::KeyWord>((scan << 8) | character);

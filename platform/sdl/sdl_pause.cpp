@@ -69,9 +69,9 @@ void drawCpu(bool paused) {
     State& s = windowState();
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
     if (!surface) return;
-    SDL_Surface* own = isDirect(surface) ? nullptr
-                                         : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                                          SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* own = isDirect(surface)
+                           ? nullptr
+                           : SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* target = own ? own : surface;
     if (!target) return;
     std::uint32_t colours[256];

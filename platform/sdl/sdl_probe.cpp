@@ -73,8 +73,7 @@ bool makeTexture() {
     State& s = windowState();
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture =
-        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
-                          SCREEN_H);
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
     if (!s.texture) return false;
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
     return true;

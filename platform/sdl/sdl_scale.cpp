@@ -122,8 +122,8 @@ void Scaler::layout(int outW, int outH) {
     view_ = fitFourThree(outW, outH);
     column_.resize(static_cast<std::size_t>(view_.w));
     for (int dx = 0; dx < view_.w; ++dx)
-        column_[static_cast<std::size_t>(dx)] = static_cast<std::uint16_t>(
-            static_cast<std::int64_t>(dx) * SCREEN_W / view_.w);
+        column_[static_cast<std::size_t>(dx)] =
+            static_cast<std::uint16_t>(static_cast<std::int64_t>(dx) * SCREEN_W / view_.w);
     // Target column dx shows source column dx * 320 / w, so source column sx
     // starts at the first dx with dx * 320 >= sx * w; rows alike (200, h).
     columnStart_.resize(SCREEN_W + 1);
@@ -133,8 +133,7 @@ void Scaler::layout(int outW, int outH) {
     rowStart_.resize(SCREEN_H + 1);
     for (int sy = 0; sy <= SCREEN_H; ++sy)
         rowStart_[static_cast<std::size_t>(sy)] =
-            view_.y + static_cast<int>((static_cast<std::int64_t>(sy) * view_.h + SCREEN_H - 1) /
-                                       SCREEN_H);
+            view_.y + static_cast<int>((static_cast<std::int64_t>(sy) * view_.h + SCREEN_H - 1) / SCREEN_H);
 }
 
 Viewport Scaler::target(const Area& a) const {

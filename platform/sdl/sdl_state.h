@@ -55,8 +55,8 @@ struct State {
 
     // Presentation (sdl_present.cpp).
     platform::detail::DacPalette palette;
-    std::uint32_t colours[256]{};  // the same as 0xFFRRGGBB
-    ChangeTracker tracker;  // what the window shows, and what changed since
+    std::uint32_t colours[256]{};       // the same as 0xFFRRGGBB
+    ChangeTracker tracker;              // what the window shows, and what changed since
     std::uint32_t shownColours[256]{};  // the colours it was shown in
     bool paletteChanged = false;
     bool wholeFrame = true;  // next presentation redraws everything
@@ -131,8 +131,7 @@ private:
 };
 
 inline std::int64_t nowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

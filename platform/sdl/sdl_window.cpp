@@ -98,7 +98,8 @@ SDL_Window* createWindow() {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Shown once in full screen, which is made in one of two ways.
     if (s.startFullscreen) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k, flags);
     if (!window) return nullptr;
     SDL_SetWindowMinimumSize(window, 320, 240);
     s.ownFullscreen = false;

@@ -18,22 +18,52 @@ struct Named {
 // Codes without a pattern; KeyA..KeyZ, Digit0..9, F1..F12 and Numpad0..9 are
 // read from their names.
 constexpr std::array<Named, 46> NAMED{{
-    {"Enter", usb::ENTER}, {"Escape", usb::ESCAPE}, {"Backspace", usb::BACKSPACE},
-    {"Tab", usb::TAB}, {"Space", usb::SPACE}, {"Minus", usb::MINUS}, {"Equal", usb::EQUAL},
-    {"BracketLeft", usb::BRACKET_LEFT}, {"BracketRight", usb::BRACKET_RIGHT},
-    {"Backslash", usb::BACKSLASH}, {"Semicolon", usb::SEMICOLON}, {"Quote", usb::QUOTE},
-    {"Backquote", usb::BACKQUOTE}, {"Comma", usb::COMMA}, {"Period", usb::PERIOD},
-    {"Slash", usb::SLASH}, {"CapsLock", usb::CAPS_LOCK}, {"PrintScreen", usb::PRINT_SCREEN},
-    {"ScrollLock", usb::SCROLL_LOCK}, {"Pause", usb::PAUSE}, {"Insert", usb::INSERT},
-    {"Home", usb::HOME}, {"PageUp", usb::PAGE_UP}, {"Delete", usb::DELETE}, {"End", usb::END},
-    {"PageDown", usb::PAGE_DOWN}, {"ArrowRight", usb::RIGHT}, {"ArrowLeft", usb::LEFT},
-    {"ArrowDown", usb::DOWN}, {"ArrowUp", usb::UP}, {"NumLock", usb::NUM_LOCK},
-    {"NumpadDivide", usb::KP_DIVIDE}, {"NumpadMultiply", usb::KP_MULTIPLY},
-    {"NumpadSubtract", usb::KP_MINUS}, {"NumpadAdd", usb::KP_PLUS}, {"NumpadEnter", usb::KP_ENTER},
-    {"NumpadDecimal", usb::KP_PERIOD}, {"IntlBackslash", usb::NON_US_BACKSLASH},
-    {"ContextMenu", usb::APPLICATION}, {"IntlRo", usb::INTERNATIONAL1}, {"IntlYen", usb::INTERNATIONAL3},
-    {"ControlLeft", usb::LEFT_CTRL}, {"ShiftLeft", usb::LEFT_SHIFT}, {"AltLeft", usb::LEFT_ALT},
-    {"ControlRight", usb::RIGHT_CTRL}, {"AltRight", usb::RIGHT_ALT},
+    {"Enter", usb::ENTER},
+    {"Escape", usb::ESCAPE},
+    {"Backspace", usb::BACKSPACE},
+    {"Tab", usb::TAB},
+    {"Space", usb::SPACE},
+    {"Minus", usb::MINUS},
+    {"Equal", usb::EQUAL},
+    {"BracketLeft", usb::BRACKET_LEFT},
+    {"BracketRight", usb::BRACKET_RIGHT},
+    {"Backslash", usb::BACKSLASH},
+    {"Semicolon", usb::SEMICOLON},
+    {"Quote", usb::QUOTE},
+    {"Backquote", usb::BACKQUOTE},
+    {"Comma", usb::COMMA},
+    {"Period", usb::PERIOD},
+    {"Slash", usb::SLASH},
+    {"CapsLock", usb::CAPS_LOCK},
+    {"PrintScreen", usb::PRINT_SCREEN},
+    {"ScrollLock", usb::SCROLL_LOCK},
+    {"Pause", usb::PAUSE},
+    {"Insert", usb::INSERT},
+    {"Home", usb::HOME},
+    {"PageUp", usb::PAGE_UP},
+    {"Delete", usb::DELETE},
+    {"End", usb::END},
+    {"PageDown", usb::PAGE_DOWN},
+    {"ArrowRight", usb::RIGHT},
+    {"ArrowLeft", usb::LEFT},
+    {"ArrowDown", usb::DOWN},
+    {"ArrowUp", usb::UP},
+    {"NumLock", usb::NUM_LOCK},
+    {"NumpadDivide", usb::KP_DIVIDE},
+    {"NumpadMultiply", usb::KP_MULTIPLY},
+    {"NumpadSubtract", usb::KP_MINUS},
+    {"NumpadAdd", usb::KP_PLUS},
+    {"NumpadEnter", usb::KP_ENTER},
+    {"NumpadDecimal", usb::KP_PERIOD},
+    {"IntlBackslash", usb::NON_US_BACKSLASH},
+    {"ContextMenu", usb::APPLICATION},
+    {"IntlRo", usb::INTERNATIONAL1},
+    {"IntlYen", usb::INTERNATIONAL3},
+    {"ControlLeft", usb::LEFT_CTRL},
+    {"ShiftLeft", usb::LEFT_SHIFT},
+    {"AltLeft", usb::LEFT_ALT},
+    {"ControlRight", usb::RIGHT_CTRL},
+    {"AltRight", usb::RIGHT_ALT},
 }};
 
 // A decimal number that is the whole of s, or -1.
@@ -62,9 +92,9 @@ unsigned usbUsage(std::string_view code) {
 }
 
 bool isModifier(std::string_view code) {
-    for (std::string_view m : {"ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft",
-                               "AltRight", "MetaLeft", "MetaRight", "CapsLock", "NumLock", "ScrollLock",
-                               "OSLeft", "OSRight", "Fn", "FnLock"})
+    for (std::string_view m :
+         {"ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft", "AltRight", "MetaLeft", "MetaRight",
+          "CapsLock", "NumLock", "ScrollLock", "OSLeft", "OSRight", "Fn", "FnLock"})
         if (code == m) return true;
     return false;
 }

@@ -40,7 +40,8 @@ protected:
 
     std::vector<Ball> seen() const {
         std::vector<Ball> now;
-        for (const auto& b : balls) now.push_back({b->position, b->velocity, dynamic_cast<SeaBall*>(b.get()) != nullptr});
+        for (const auto& b : balls)
+            now.push_back({b->position, b->velocity, dynamic_cast<SeaBall*>(b.get()) != nullptr});
         return now;
     }
 
@@ -199,9 +200,8 @@ TEST(ForecastBoard, RandomChangesOfCover) {
 
 // Balls that do not move diagonally are stepped by the rules themselves.
 TEST_F(ForecastTest, ForeseesBallsOfAnyVelocity) {
-    const std::vector<Ball> start{{Point(10, 30), Point(1, 0), true},
-                                  {Point(40, 5), Point(0, -1), true},
-                                  {Point(35, 25), Point(1, 1), true}};
+    const std::vector<Ball> start{
+        {Point(10, 30), Point(1, 0), true}, {Point(40, 5), Point(0, -1), true}, {Point(35, 25), Point(1, 1), true}};
     Forecast forecast;
     forecast.build(board, start);
     std::vector<Ball> now = start;

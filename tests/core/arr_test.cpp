@@ -102,16 +102,13 @@ TEST_P(ArrIndex, EndsWithMessageAndStatus1) {
     Arr a(static_cast<std::int16_t>(c.cols), static_cast<std::int16_t>(c.rows));
     const auto x = static_cast<std::int16_t>(c.x);
     const auto y = static_cast<std::int16_t>(c.y);
-    EXPECT_EXIT((void)a.at(x, y), ::testing::ExitedWithCode(1),
-                "^ Runtime error from Arr : index out of range. \n$");
-    EXPECT_EXIT((void)a.get(x, y), ::testing::ExitedWithCode(1),
-                " Runtime error from Arr : index out of range. ");
+    EXPECT_EXIT((void)a.at(x, y), ::testing::ExitedWithCode(1), "^ Runtime error from Arr : index out of range. \n$");
+    EXPECT_EXIT((void)a.get(x, y), ::testing::ExitedWithCode(1), " Runtime error from Arr : index out of range. ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArrIndex,
-                         ::testing::Values(BadIndex{0, 0, 0, 0}, BadIndex{5, 4, 5, 0},
-                                           BadIndex{5, 4, 0, 4}, BadIndex{5, 4, -1, 0},
-                                           BadIndex{5, 4, 0, -1}));
+                         ::testing::Values(BadIndex{0, 0, 0, 0}, BadIndex{5, 4, 5, 0}, BadIndex{5, 4, 0, 4},
+                                           BadIndex{5, 4, -1, 0}, BadIndex{5, 4, 0, -1}));
 
 TEST(Arr, LastIndexIsValid) {
     Arr a(5, 4);

@@ -7,9 +7,7 @@
 
 class Keyboard : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fixtures::resetGlobals();
-    }
+    void SetUp() override { fixtures::resetGlobals(); }
 };
 
 TEST_F(Keyboard, LatchHoldsUntilAnotherKeyOrFlush) {

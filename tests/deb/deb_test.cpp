@@ -134,8 +134,8 @@ TEST_F(DebPackage, DeclaresItsVersionArchitectureAndTheLibrariesItUses) {
     EXPECT_EQ(field("Architecture"), arch_);
     EXPECT_EQ(field("Section"), "games");
     const std::set<std::string> depends = dependedOn(field("Depends"));
-    for (const char* lib : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libpng16-16",
-                            "libimagequant0"})
+    for (const char* lib :
+         {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libpng16-16", "libimagequant0"})
         EXPECT_EQ(depends.count(lib), 1u) << lib << " missing from Depends: " << field("Depends");
 }
 
@@ -187,12 +187,12 @@ TEST_P(DebManual, DescribesEveryOptionTheProgramNames) {
     Result version = run(root_, {(dir / "usr/games" / m.program).string(), "--version"}, {{"DISPLAY", ""}});
     if (version.status == 0 && version.out == std::string(m.program) + " " + TARVOLK_VERSION + "\n")
         named.insert("--version");
-    for (const std::string& w : named) EXPECT_NE(text.find(w), std::string::npos) << m.page << " does not describe " << w;
+    for (const std::string& w : named)
+        EXPECT_NE(text.find(w), std::string::npos) << m.page << " does not describe " << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DebManual,
-                         ::testing::Values(Manual{"tarvolk", "tarvolk.6.gz"},
-                                           Manual{"tarvolk-sim", "tarvolk-sim.6.gz"},
+                         ::testing::Values(Manual{"tarvolk", "tarvolk.6.gz"}, Manual{"tarvolk-sim", "tarvolk-sim.6.gz"},
                                            Manual{"tarvolk-pics", "tarvolk-pics.6.gz"}),
                          [](const auto& p) {
                              std::string name = p.param.program;
@@ -225,10 +225,10 @@ TEST_P(DebCheck, Passes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, DebCheck,
-    ::testing::Values(Check{"Lintian", "lintian", {"--fail-on", "error"}, ""},
-                      Check{"DesktopEntry", "desktop-file-validate", {}, "usr/share/applications/" + APP_ID + ".desktop"},
-                      Check{"Metainfo", "appstreamcli", {"validate", "--no-net"},
-                            "usr/share/metainfo/" + APP_ID + ".metainfo.xml"}),
+    ::testing::Values(
+        Check{"Lintian", "lintian", {"--fail-on", "error"}, ""},
+        Check{"DesktopEntry", "desktop-file-validate", {}, "usr/share/applications/" + APP_ID + ".desktop"},
+        Check{"Metainfo", "appstreamcli", {"validate", "--no-net"}, "usr/share/metainfo/" + APP_ID + ".metainfo.xml"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The game from the unpacked package, started as a desktop starts it: it
@@ -244,8 +244,8 @@ TEST_F(DebPackage, UnpackedGameStartsInAWindowWithThePackagesPictures) {
     auto x = std::make_unique<xsession::XServer>(root_);
     std::map<std::string, std::string> env{
         {"DISPLAY", x->name()}, {"HOME", home.string()}, {"XDG_DATA_HOME", ""}, {"SDL_AUDIODRIVER", "dummy"}};
-    auto game = std::make_unique<xsession::Child>(std::vector<std::string>{(dir / "usr/games/tarvolk").string()},
-                                                  root_, env, root_ / "game.out", root_ / "game.err");
+    auto game = std::make_unique<xsession::Child>(std::vector<std::string>{(dir / "usr/games/tarvolk").string()}, root_,
+                                                  env, root_ / "game.out", root_ / "game.err");
     auto w = x->findWindow("Tarvolk", xsession::patience());
     ASSERT_TRUE(w) << readFile(root_ / "game.err");
     const auto rect = x->geometry(*w);

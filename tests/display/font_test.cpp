@@ -34,15 +34,43 @@ TEST_F(Font, GlyphIndexOfKnownCodes) {
         int code;
         int block;
     } cases[] = {
-        {'A', 33},  {'a', 33},  {' ', 0},   {'0', 16},  {'_', 63},  {'~', 62},  {'.', 14},  {0x0D, 13},
-        {'@', 32},  {'`', 32},  {'{', 59},  {0x7F, 63}, {'?', 31},  {'z', 58},  {'Z', 58},
+        {'A', 33},
+        {'a', 33},
+        {' ', 0},
+        {'0', 16},
+        {'_', 63},
+        {'~', 62},
+        {'.', 14},
+        {0x0D, 13},
+        {'@', 32},
+        {'`', 32},
+        {'{', 59},
+        {0x7F, 63},
+        {'?', 31},
+        {'z', 58},
+        {'Z', 58},
         // The first and last code of every row of the code table.
-        {0x00, 0},  {0x1F, 31}, {0x20, 0},  {0x3F, 31}, {0x40, 32}, {0x5F, 63}, {0x60, 32}, {0x7F, 63},
-        {0x80, 0},  {0x9F, 31}, {0xA0, 0},  {0xBF, 31}, {0xC0, 32}, {0xDF, 63}, {0xE0, 32}, {0xFF, 63},
-        {0xC1, 33}, {0xE1, 33}, {0xAE, 14},
+        {0x00, 0},
+        {0x1F, 31},
+        {0x20, 0},
+        {0x3F, 31},
+        {0x40, 32},
+        {0x5F, 63},
+        {0x60, 32},
+        {0x7F, 63},
+        {0x80, 0},
+        {0x9F, 31},
+        {0xA0, 0},
+        {0xBF, 31},
+        {0xC0, 32},
+        {0xDF, 63},
+        {0xE0, 32},
+        {0xFF, 63},
+        {0xC1, 33},
+        {0xE1, 33},
+        {0xAE, 14},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(c.code)), c.block) << "code " << c.code;
+    for (const Case& c : cases) EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(c.code)), c.block) << "code " << c.code;
     ASSERT_EQ(FONT_ORDER.size(), 64u);
     for (std::size_t g = 0; g < FONT_ORDER.size(); ++g)
         EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(FONT_ORDER[g])), g) << FONT_ORDER[g];
@@ -50,9 +78,11 @@ TEST_F(Font, GlyphIndexOfKnownCodes) {
         EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(c)), glyphIndex(static_cast<std::uint8_t>(c - 'a' + 'A'))) << c;
     // Control codes look like 20h to 3Fh; the top bit makes no difference.
     for (int code = 0; code < 0x20; ++code)
-        EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(code)), glyphIndex(static_cast<std::uint8_t>(code + 0x20))) << code;
+        EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(code)), glyphIndex(static_cast<std::uint8_t>(code + 0x20)))
+            << code;
     for (int code = 0; code < 0x80; ++code)
-        EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(code | 0x80)), glyphIndex(static_cast<std::uint8_t>(code))) << code;
+        EXPECT_EQ(glyphIndex(static_cast<std::uint8_t>(code | 0x80)), glyphIndex(static_cast<std::uint8_t>(code)))
+            << code;
 }
 
 TEST_F(Font, TableShape) {
@@ -76,8 +106,7 @@ TEST_F(Font, TableShape) {
     }
     for (int f = 0; f < 8; ++f)
         for (int i = 0; i < GLYPH_BYTES; ++i) {
-            const std::uint8_t v = glyphTable[static_cast<std::size_t>(CURSOR_BLOCK + f)]
-                                            [static_cast<std::size_t>(i)];
+            const std::uint8_t v = glyphTable[static_cast<std::size_t>(CURSOR_BLOCK + f)][static_cast<std::size_t>(i)];
             if (i / 8 < f) {
                 EXPECT_EQ(v, 0) << "frame " << f << " byte " << i;
             } else {

@@ -68,8 +68,7 @@ TEST_F(Hud, ResetPaintsEmptyBarAndMarker) {
         std::vector<int> want = emptyBar(c.gauge);
         if (c.markFrom >= 0) expectRows(want, c.markFrom, c.markTo, 1);
         EXPECT_EQ(barRows(c.gauge), want) << "gauge at x " << c.gauge.x;
-        EXPECT_EQ(pixel(c.gauge.x - 1 < 0 ? c.gauge.x + c.gauge.width : c.gauge.x - 1, c.gauge.y),
-                  UNTOUCHED);
+        EXPECT_EQ(pixel(c.gauge.x - 1 < 0 ? c.gauge.x + c.gauge.width : c.gauge.x - 1, c.gauge.y), UNTOUCHED);
         EXPECT_EQ(c.gauge.value, 0);
         EXPECT_EQ(c.gauge.lastDrawn, 0);
         SetUp();
@@ -175,7 +174,10 @@ TEST_F(Hud, ScoreRightAlignedInEightCells) {
         std::int32_t score;
         const char* text;
     } cases[] = {
-        {1234, "    1234"}, {0, "       0"}, {-56, "     -56"}, {12345678, "12345678"},
+        {1234, "    1234"},
+        {0, "       0"},
+        {-56, "     -56"},
+        {12345678, "12345678"},
     };
     for (const Case& c : cases) {
         StatusLine status;

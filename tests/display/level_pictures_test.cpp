@@ -23,15 +23,27 @@ TEST_F(LevelPicturesTest, LevelsPastTheEndUseTheLevelPicturesAgainInTurn) {
     };
     const Case cases[] = {
         // Twelve pictures: levels 1..9 show pictures 3 to 11, then 3, 4, ... again.
-        {1, 12, 3}, {9, 12, 11}, {10, 12, 3}, {11, 12, 4}, {18, 12, 11}, {19, 12, 3},
+        {1, 12, 3},
+        {9, 12, 11},
+        {10, 12, 3},
+        {11, 12, 4},
+        {18, 12, 11},
+        {19, 12, 3},
         // The default set of 27.
-        {24, 27, 26}, {25, 27, 3}, {26, 27, 4},
+        {24, 27, 26},
+        {25, 27, 3},
+        {26, 27, 4},
         // One level picture only.
-        {1, 4, 3}, {2, 4, 3}, {40, 4, 3},
+        {1, 4, 3},
+        {2, 4, 3},
+        {40, 4, 3},
         // Thirteen: level 10 still has its own.
-        {10, 13, 12}, {11, 13, 3},
+        {10, 13, 12},
+        {11, 13, 3},
         // No level picture at all: n + 2 all the same, past the end.
-        {1, 3, 3}, {10, 3, 12}, {1, 0, 3},
+        {1, 3, 3},
+        {10, 3, 12},
+        {1, 0, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(levelPictureNumber(c.level, c.count), c.picture)

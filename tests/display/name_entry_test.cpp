@@ -72,8 +72,7 @@ struct GuardedBuffer {
     std::int16_t maxLen;
 
     explicit GuardedBuffer(std::int16_t len)
-        : bytes(GUARD + static_cast<std::size_t>(std::max<std::int16_t>(len, 0)) + 1 + GUARD, 'x'),
-          maxLen(len) {
+        : bytes(GUARD + static_cast<std::size_t>(std::max<std::int16_t>(len, 0)) + 1 + GUARD, 'x'), maxLen(len) {
         std::fill(bytes.begin(), bytes.begin() + GUARD, GUARD_BYTE);
         std::fill(bytes.end() - GUARD, bytes.end(), GUARD_BYTE);
     }
@@ -99,35 +98,33 @@ TEST_P(NameEntry, KeysGiveNameAndField) {
     EXPECT_TRUE(buffer.guardsIntact());
     Expected want;
     for (std::size_t i = 0; i < c.shown.size(); ++i)
-        want.glyph(9 * COLUMN + 9 * static_cast<int>(i), ROW_Y, glyphTable[glyphIndex(static_cast<std::uint8_t>(c.shown[i]))], 1);
+        want.glyph(9 * COLUMN + 9 * static_cast<int>(i), ROW_Y,
+                   glyphTable[glyphIndex(static_cast<std::uint8_t>(c.shown[i]))], 1);
     EXPECT_EQ(frameCopy(), want.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NameEntry,
     ::testing::Values(
-        EntryCase{"LowerCaseKeptShownUpper", 9, typed("ab") + std::vector<KeyWord>{KEY_ENTER}, "ab",
-                  "AB......."},
-        EntryCase{"BackspaceDeletesLast", 9,
-                  typed("AB") + std::vector<KeyWord>{KEY_BACKSPACE, KEY_ENTER}, "A", "A........"},
+        EntryCase{"LowerCaseKeptShownUpper", 9, typed("ab") + std::vector<KeyWord>{KEY_ENTER}, "ab", "AB......."},
+        EntryCase{"BackspaceDeletesLast", 9, typed("AB") + std::vector<KeyWord>{KEY_BACKSPACE, KEY_ENTER}, "A",
+                  "A........"},
         EntryCase{"BackspaceInFirstCell", 9, {KEY_BACKSPACE, KEY_ENTER}, "", "........."},
         EntryCase{"EnterAtOnce", 9, {KEY_ENTER}, "", "........."},
-        EntryCase{"TenthCharacterDropped", 9, typed("ABCDEFGHIJ") + std::vector<KeyWord>{KEY_ENTER},
-                  "ABCDEFGHI", "ABCDEFGHI."},
-        EntryCase{"BackspaceFromPastTheField", 9,
-                  typed("ABCDEFGHIJ") + std::vector<KeyWord>{KEY_BACKSPACE, KEY_ENTER}, "ABCDEFGH",
-                  "ABCDEFGH.."},
+        EntryCase{"TenthCharacterDropped", 9, typed("ABCDEFGHIJ") + std::vector<KeyWord>{KEY_ENTER}, "ABCDEFGHI",
+                  "ABCDEFGHI."},
+        EntryCase{"BackspaceFromPastTheField", 9, typed("ABCDEFGHIJ") + std::vector<KeyWord>{KEY_BACKSPACE, KEY_ENTER},
+                  "ABCDEFGH", "ABCDEFGH.."},
         EntryCase{"ArrowsIgnored", 9,
                   std::vector<KeyWord>{KEY_LEFT, KEY_UP} + typed("q") +
                       std::vector<KeyWord>{KEY_RIGHT, KEY_DOWN, 0x3B00, KEY_ENTER},
                   "q", "Q........"},
         EntryCase{"EscKeepsName", 9, typed("xy") + std::vector<KeyWord>{KEY_ESC}, "xy", "XY......."},
-        EntryCase{"TabStored", 9, std::vector<KeyWord>{KEY_TAB} + typed("Q") + std::vector<KeyWord>{KEY_ENTER},
-                  "\tQ", "\tQ......."},
+        EntryCase{"TabStored", 9, std::vector<KeyWord>{KEY_TAB} + typed("Q") + std::vector<KeyWord>{KEY_ENTER}, "\tQ",
+                  "\tQ......."},
         EntryCase{"OnlyExactWordsFinish", 9, {0x000D, 0x001B, KEY_ENTER}, "\r\x1b", "\r\x1b......."},
         EntryCase{"OneCellField", 1, typed("XYZ") + std::vector<KeyWord>{KEY_ENTER}, "X", "X."},
-        EntryCase{"NegativeLengthTakesNothing", -3, typed("XY") + std::vector<KeyWord>{KEY_ENTER}, "",
-                  "."}),
+        EntryCase{"NegativeLengthTakesNothing", -3, typed("XY") + std::vector<KeyWord>{KEY_ENTER}, "", "."}),
     [](const ::testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
 
 TEST_F(NameEntryTest, TenthCharacterShowsInCellNineUntilTheEnd) {
@@ -157,8 +154,7 @@ namespace {
 bool cellShowsFrameOne(int i) {
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-            if (headless::frame()[9 * COLUMN + 9 * i + c + SCREEN_W * (ROW_Y + r)] != (r >= 1 ? 1 : 0))
-                return false;
+            if (headless::frame()[9 * COLUMN + 9 * i + c + SCREEN_W * (ROW_Y + r)] != (r >= 1 ? 1 : 0)) return false;
     return true;
 }
 

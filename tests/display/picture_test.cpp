@@ -86,8 +86,7 @@ TEST_F(PictureTest, BytesPastTheEndOfTheFileReadAsTheKey) {
         Picture beyond(in, k);
         for (int i = 0; i < PALETTE_BYTES; ++i) ASSERT_EQ(beyond.paletteBytes()[i], PICTURE_KEY) << k;
         for (int n = 0; n < IMAGE_BYTES; ++n)
-            ASSERT_EQ(beyond.get(static_cast<std::int16_t>(n % 320), static_cast<std::int16_t>(n / 320)),
-                      PICTURE_KEY)
+            ASSERT_EQ(beyond.get(static_cast<std::int16_t>(n % 320), static_cast<std::int16_t>(n / 320)), PICTURE_KEY)
                 << k;
     }
 }
@@ -166,17 +165,19 @@ TEST_F(PictureTest, FadesWriteEntryFiveStepByStep) {
         std::uint8_t r, g, b;
     };
     const Case cases[] = {
-        {true, 65, false, 0, 0, 0},   {true, 64, false, 0, 0, 0},  {true, 63, false, 0, 0, 0},
-        {true, 62, true, 1, 0, 0},    {true, 19, true, 44, 0, 1},  {true, 0, true, 63, 0, 20},
-        {false, 0, true, 63, 0, 20},  {false, 19, true, 44, 0, 1}, {false, 62, true, 1, 0, 0},
-        {false, 63, false, 0, 0, 0},  {false, 64, false, 0, 0, 0}, {false, 65, false, 0, 0, 0},
+        {true, 65, false, 0, 0, 0},  {true, 64, false, 0, 0, 0},  {true, 63, false, 0, 0, 0},
+        {true, 62, true, 1, 0, 0},   {true, 19, true, 44, 0, 1},  {true, 0, true, 63, 0, 20},
+        {false, 0, true, 63, 0, 20}, {false, 19, true, 44, 0, 1}, {false, 62, true, 1, 0, 0},
+        {false, 63, false, 0, 0, 0}, {false, 64, false, 0, 0, 0}, {false, 65, false, 0, 0, 0},
     };
 
     for (bool fadeIn : {true, false}) {
         fixtures::resetGlobals();
         const std::uint64_t t0 = headless::now();
-        if (fadeIn) p.fadeIn(0, 0, 255);
-        else p.fadeOut(0, 0, 255);
+        if (fadeIn)
+            p.fadeIn(0, 0, 255);
+        else
+            p.fadeOut(0, 0, 255);
         EXPECT_EQ(headless::pacedSteps(), 66u);
         // s of each write, from its time.
         std::map<int, headless::PaletteWrite> writes;
@@ -197,8 +198,10 @@ TEST_F(PictureTest, FadesWriteEntryFiveStepByStep) {
             EXPECT_EQ(it->second.blue, c.b);
         }
         const std::uint8_t* dac = headless::palette() + 15;
-        if (fadeIn) EXPECT_EQ(std::vector<int>(dac, dac + 3), (std::vector<int>{63, 0, 20}));
-        else EXPECT_EQ(std::vector<int>(dac, dac + 3), (std::vector<int>{1, 0, 0}));
+        if (fadeIn)
+            EXPECT_EQ(std::vector<int>(dac, dac + 3), (std::vector<int>{63, 0, 20}));
+        else
+            EXPECT_EQ(std::vector<int>(dac, dac + 3), (std::vector<int>{1, 0, 0}));
     }
 }
 

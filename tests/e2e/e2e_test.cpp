@@ -41,8 +41,7 @@ SimRun sim(const std::string& keys, const std::string& args = "", const std::str
 }
 
 void usePictures() {
-    std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic", std::filesystem::copy_options::overwrite_existing);
 }
 
 // Intro: a key during the title ends it; the level runs from about 3.6 s.
@@ -90,9 +89,9 @@ TEST(EndToEnd, QualifyingScoreIsNamedAndSaved) {
     usePictures();
     // Out to sea, across and back ashore: a capture, then Esc and a name.
     const SimRun r = sim(std::string(SKIP_INTRO) +
-                      "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
-                      "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n",
-                      "--report report.json");
+                             "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
+                             "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n",
+                         "--report report.json");
     ASSERT_EQ(r.status, 1) << r.err;
     const std::string table = readFile("tarvolk.dat");
     ASSERT_EQ(table.size(), 160u);
@@ -232,8 +231,10 @@ TEST(Replays, PlayBackTheRecordedGame) {
     };
     const Case cases[] = {
         {"bot", "", "--bot --seed 5 --limit 120000"},
-        {"named score", std::string(SKIP_INTRO) + "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
-                        "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n", ""},
+        {"named score",
+         std::string(SKIP_INTRO) + "4000 Down\n4400 Right\n4800 Up\n7000 Esc\n"
+                                   "11000 t\n11010 o\n11020 m\n11030 Enter\n12000 Esc\n",
+         ""},
         {"break", std::string(SKIP_INTRO) + "4000 Down\n4500 Break\n", ""},
         {"break while waiting for a key", "5000 Break\n", ""},
     };
@@ -273,8 +274,9 @@ TEST(Replays, BadReplaysAreRefusedWithAReason) {
         {"not a replay", "just some text\n", 65, "not a Tarvolk replay"},
         {"header cut", good.substr(0, 12), 65, "not a Tarvolk replay"},
         {"answers cut", good.substr(0, good.size() / 2), 0, "the recording ends here"},
-        {"another answer", wrongAnswer, 65, "no longer matches the recording: it asks for a key test where the "
-                                            "recording has the calendar time"},
+        {"another answer", wrongAnswer, 65,
+         "no longer matches the recording: it asks for a key test where the "
+         "recording has the calendar time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

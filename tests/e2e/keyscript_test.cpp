@@ -27,9 +27,8 @@ TEST(KeyScript, MalformedLinesAreNamed) {
         const char* text;
         int line;
     };
-    for (const Case c : {Case{"Up\n", 1}, Case{"100\n", 1}, Case{"x100 Up\n", 1},
-                         Case{"100 Up\n50 Down\n", 2}, Case{"100 Up\n\n200 Nope\n", 3},
-                         Case{"-5 Up\n", 1}, Case{"99999999999999999999 Up\n", 1}}) {
+    for (const Case c : {Case{"Up\n", 1}, Case{"100\n", 1}, Case{"x100 Up\n", 1}, Case{"100 Up\n50 Down\n", 2},
+                         Case{"100 Up\n\n200 Nope\n", 3}, Case{"-5 Up\n", 1}, Case{"99999999999999999999 Up\n", 1}}) {
         const KeyScript s = parse(c.text);
         EXPECT_FALSE(s.error.empty()) << c.text;
         EXPECT_EQ(s.errorLine, c.line) << c.text;

@@ -97,13 +97,12 @@ TEST_P(SplitSea, RegionsWithoutABallAreTakenAndCounted) {
     expectSettledBoard(field, Point(30, 44));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captures, SplitSea,
-    ::testing::Values(SplitCase{"BallOnOneSide", {{50, 20}}, false, true},
-                      SplitCase{"BallsOnBothSides", {{10, 10}, {50, 20}}, true, true},
-                      SplitCase{"NoBall", {}, false, false},
-                      SplitCase{"TwoBallsHoldARegionAsOne", {{10, 10}, {11, 10}}, true, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Captures, SplitSea,
+                         ::testing::Values(SplitCase{"BallOnOneSide", {{50, 20}}, false, true},
+                                           SplitCase{"BallsOnBothSides", {{10, 10}, {50, 20}}, true, true},
+                                           SplitCase{"NoBall", {}, false, false},
+                                           SplitCase{"TwoBallsHoldARegionAsOne", {{10, 10}, {11, 10}}, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 using Capture = TestBoard;
 
@@ -188,7 +187,8 @@ TEST(CaptureProperty, RandomTrailsLeaveOnlyHeldRegionsCoveredAndCountEveryCell) 
         std::mt19937 rng(board);
         const int balls = 1 + static_cast<int>(rng() % 4);
         for (int i = 0; i < balls; ++i)
-            field.at(static_cast<std::int16_t>(2 + rng() % 73), static_cast<std::int16_t>(2 + rng() % 42)) |= CELL_SEA_BALL;
+            field.at(static_cast<std::int16_t>(2 + rng() % 73), static_cast<std::int16_t>(2 + rng() % 42)) |=
+                CELL_SEA_BALL;
 
         auto* p = new Player(&field, Point(30, 0));
         for (int tick = 0; tick < 2500 && field.uncoveredCount < 2900; ++tick) {

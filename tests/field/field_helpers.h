@@ -40,8 +40,8 @@ inline ::testing::AssertionResult canvasBlockIs(const Playfield& f, Point cell, 
         for (int j = 0; j < 4; ++j) {
             const int v = f.canvas.get(static_cast<std::int16_t>(p.x + i), static_cast<std::int16_t>(p.y + j));
             if (v != colour)
-                return ::testing::AssertionFailure() << "canvas at cell (" << cell.x << ", " << cell.y << ") is " << v
-                                                     << ", not " << int(colour);
+                return ::testing::AssertionFailure()
+                       << "canvas at cell (" << cell.x << ", " << cell.y << ") is " << v << ", not " << int(colour);
         }
     return ::testing::AssertionSuccess();
 }
@@ -74,8 +74,8 @@ inline ::testing::AssertionResult canvasShowsPicture(const Playfield& f, Point c
         for (int j = 0; j < 4; ++j) {
             const auto x = static_cast<std::int16_t>(p.x + i), y = static_cast<std::int16_t>(p.y + j);
             if (f.canvas.get(x, y) != f.levelPicture->get(x, y))
-                return ::testing::AssertionFailure() << "canvas at cell (" << cell.x << ", " << cell.y
-                                                     << ") differs from the picture";
+                return ::testing::AssertionFailure()
+                       << "canvas at cell (" << cell.x << ", " << cell.y << ") differs from the picture";
         }
     return ::testing::AssertionSuccess();
 }
@@ -87,8 +87,8 @@ inline ::testing::AssertionResult screenShowsCanvas(const Playfield& f, Point ce
         for (int j = 0; j < 4; ++j) {
             const auto x = static_cast<std::int16_t>(p.x + i), y = static_cast<std::int16_t>(p.y + j);
             if (screenAt(x, y) != f.canvas.get(x, y))
-                return ::testing::AssertionFailure() << "screen at cell (" << cell.x << ", " << cell.y
-                                                     << ") differs from the canvas";
+                return ::testing::AssertionFailure()
+                       << "screen at cell (" << cell.x << ", " << cell.y << ") differs from the canvas";
         }
     return ::testing::AssertionSuccess();
 }

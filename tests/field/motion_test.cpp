@@ -75,8 +75,7 @@ TEST_F(Rules, ComingAshoreBesideTheTrailRunsIntoIt) {
     p.onLand = 0;
     headless::pushKey(KEY_RIGHT);
 
-    const motion::PlayerMove foreseen =
-        motion::playerStep(shore, p.velocity, false, KEY_RIGHT, motion::coverOf(field));
+    const motion::PlayerMove foreseen = motion::playerStep(shore, p.velocity, false, KEY_RIGHT, motion::coverOf(field));
     EXPECT_TRUE(foreseen.ashore);
     EXPECT_EQ(foreseen.velocity, Point(0, 0));
     EXPECT_EQ(foreseen.facing, trailAhead);

@@ -94,7 +94,12 @@ TEST_F(Balls, InAOneCellPassageTheBallCrossesOverAndKeepsToTheOtherKind) {
 }
 
 TEST_F(Balls, HitsOnlyWhatTheirKindHitsOnTheCellJustReached) {
-    struct Case { Kind kind; Point start; Cell target; MoveResult result; };
+    struct Case {
+        Kind kind;
+        Point start;
+        Cell target;
+        MoveResult result;
+    };
     // Sea balls step from (10, 10) to (11, 11), land balls from (0, 10) to (1, 11).
     const Case cases[] = {
         {Kind::Sea, {10, 10}, 0, ON},
@@ -110,7 +115,7 @@ TEST_F(Balls, HitsOnlyWhatTheirKindHitsOnTheCellJustReached) {
         const Point target(c.start.x + 1, c.start.y + 1);
         field.at(target.x, target.y) |= c.target;
         auto ball = makeBall(c.kind, field, c.start, Point(1, 1));
-        EXPECT_EQ(ball->probeCell(target), c.target & CELL_PLAYER ? PROBE_PLAYER
+        EXPECT_EQ(ball->probeCell(target), c.target & CELL_PLAYER  ? PROBE_PLAYER
                                            : c.target & CELL_TRAIL ? PROBE_TRAIL
                                                                    : PROBE_OTHER);
         EXPECT_EQ(ball->move(), c.result) << int(c.kind) << " onto flags " << int(c.target);

@@ -57,17 +57,16 @@ TEST_F(PlayerTest, ANewPlayerIsUnseenUntilItsFirstMove) {
 }
 
 TEST_F(PlayerTest, KeysSetTheVelocityOnLand) {
-    struct Case { KeyWord key; Point before, after, end; };
+    struct Case {
+        KeyWord key;
+        Point before, after, end;
+    };
     const Case cases[] = {
-        {KEY_UP, {0, 0}, {0, -1}, {20, 0}},
-        {KEY_DOWN, {0, 0}, {0, 1}, {20, 2}},
-        {KEY_LEFT, {0, 0}, {-1, 0}, {19, 1}},
-        {KEY_RIGHT, {0, 0}, {1, 0}, {21, 1}},
+        {KEY_UP, {0, 0}, {0, -1}, {20, 0}},   {KEY_DOWN, {0, 0}, {0, 1}, {20, 2}},
+        {KEY_LEFT, {0, 0}, {-1, 0}, {19, 1}}, {KEY_RIGHT, {0, 0}, {1, 0}, {21, 1}},
         {KEY_LEFT, {1, 0}, {-1, 0}, {19, 1}},  // on land a reverse is allowed
-        {KEY_UP, {0, 1}, {0, -1}, {20, 0}},
-        {KEY_SPACE, {1, 0}, {0, 0}, {20, 1}},
-        {KEY_A, {-1, 0}, {-1, 0}, {19, 1}},
-        {0, {0, 1}, {0, 1}, {20, 2}},
+        {KEY_UP, {0, 1}, {0, -1}, {20, 0}},   {KEY_SPACE, {1, 0}, {0, 0}, {20, 1}},
+        {KEY_A, {-1, 0}, {-1, 0}, {19, 1}},   {0, {0, 1}, {0, 1}, {20, 2}},
     };
     for (const Case& c : cases) {
         flushKeys();
@@ -99,11 +98,15 @@ TEST_F(PlayerTest, ALatchedArrowKeepsMovingAndAnEdgeStopsWithTheKeyStillLatched)
 }
 
 TEST_F(PlayerTest, AtSeaAnArrowAgainstTheMotionStopsAndFlushes) {
-    struct Case { Point velocity; KeyWord key; Point after; bool flushed; };
+    struct Case {
+        Point velocity;
+        KeyWord key;
+        Point after;
+        bool flushed;
+    };
     const Case cases[] = {
-        {{1, 0}, KEY_LEFT, {0, 0}, true},   {{-1, 0}, KEY_RIGHT, {0, 0}, true},
-        {{0, 1}, KEY_UP, {0, 0}, true},     {{0, -1}, KEY_DOWN, {0, 0}, true},
-        {{1, 0}, KEY_UP, {0, -1}, false},   {{1, 0}, KEY_DOWN, {0, 1}, false},
+        {{1, 0}, KEY_LEFT, {0, 0}, true},   {{-1, 0}, KEY_RIGHT, {0, 0}, true}, {{0, 1}, KEY_UP, {0, 0}, true},
+        {{0, -1}, KEY_DOWN, {0, 0}, true},  {{1, 0}, KEY_UP, {0, -1}, false},   {{1, 0}, KEY_DOWN, {0, 1}, false},
         {{0, 1}, KEY_LEFT, {-1, 0}, false}, {{0, 1}, KEY_DOWN, {0, 1}, false},
     };
     for (const Case& c : cases) {
@@ -119,7 +122,8 @@ TEST_F(PlayerTest, AtSeaAnArrowAgainstTheMotionStopsAndFlushes) {
         EXPECT_EQ(p.position, Point(40 + c.after.x, 20 + c.after.y));
         EXPECT_EQ(lastKeyValue(), c.flushed ? 0 : c.key);
         EXPECT_EQ(headless::keysWaiting(), c.flushed ? 0u : 1u);
-        while (pollKey()) {}
+        while (pollKey()) {
+        }
     }
 }
 

@@ -44,22 +44,38 @@ TEST_F(PlayfieldTest, PrepareCoversExactlyTheInteriorWhateverCameBefore) {
         }
     EXPECT_EQ(border, 476);
 
-    struct Case { Point cell; bool covered; };
+    struct Case {
+        Point cell;
+        bool covered;
+    };
     for (const Case& c : {Case{{2, 2}, true}, Case{{1, 2}, false}, Case{{2, 1}, false}, Case{{74, 43}, true},
                           Case{{75, 43}, false}, Case{{74, 44}, false}})
         EXPECT_EQ(field.get(c.cell.x, c.cell.y) == CELL_COVERED, c.covered) << c.cell.x << "," << c.cell.y;
 }
 
 TEST_F(PlayfieldTest, PrepareFramesThePictureAndCoversOnlyTheCanvas) {
-    struct Case { int x, y; int colour; };  // -1: the picture's own pixel
+    struct Case {
+        int x, y;
+        int colour;
+    };  // -1: the picture's own pixel
     const Case named[] = {
-        {6, 12, -1}, {313, 195, -1}, {5, 11, COVER_COLOUR}, {314, 196, COVER_COLOUR}, {5, 196, COVER_COLOUR},
-        {314, 11, COVER_COLOUR}, {4, 11, 0}, {5, 10, 0}, {315, 196, 0}, {314, 197, 0},
+        {6, 12, -1},
+        {313, 195, -1},
+        {5, 11, COVER_COLOUR},
+        {314, 196, COVER_COLOUR},
+        {5, 196, COVER_COLOUR},
+        {314, 11, COVER_COLOUR},
+        {4, 11, 0},
+        {5, 10, 0},
+        {315, 196, 0},
+        {314, 197, 0},
     };
     for (const Case& c : named) {
         const int want = c.colour < 0 ? patternPixel(c.x, c.y) : c.colour;
-        EXPECT_EQ(field.canvas.get(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)), want) << c.x << "," << c.y;
-        EXPECT_EQ(picture->get(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)), want) << c.x << "," << c.y;
+        EXPECT_EQ(field.canvas.get(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)), want)
+            << c.x << "," << c.y;
+        EXPECT_EQ(picture->get(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)), want)
+            << c.x << "," << c.y;
     }
     EXPECT_EQ(field.canvas.get(14, 20), COVER_COLOUR);
     EXPECT_EQ(picture->get(14, 20), patternPixel(14, 20));
@@ -94,7 +110,8 @@ TEST_F(PlayfieldTest, ShowDrawsTheCanvasUnderABlackPaletteThenFadesItIn) {
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(log[static_cast<std::size_t>(i)].index, i);
         EXPECT_EQ(log[static_cast<std::size_t>(i)].red | log[static_cast<std::size_t>(i)].green |
-                      log[static_cast<std::size_t>(i)].blue, 0);
+                      log[static_cast<std::size_t>(i)].blue,
+                  0);
     }
     EXPECT_EQ(std::vector<std::uint8_t>(headless::palette(), headless::palette() + 768),
               std::vector<std::uint8_t>(field.canvas.paletteBytes(), field.canvas.paletteBytes() + 768));
@@ -142,13 +159,26 @@ TEST(RandomBelow, ScalesTheNextDrawAndStaysInRange) {
         std::int16_t want;
     } cases[] = {
         // r = 16838
-        {1, 1, 0}, {1, 2, 1}, {1, 46, 23}, {1, 77, 39}, {1, 3066, 1575}, {1, 32767, 16837},
+        {1, 1, 0},
+        {1, 2, 1},
+        {1, 46, 23},
+        {1, 77, 39},
+        {1, 3066, 1575},
+        {1, 32767, 16837},
         // r = 19564
-        {7, 2, 1}, {7, 46, 27}, {7, 77, 45}, {7, 3066, 1830},
+        {7, 2, 1},
+        {7, 46, 27},
+        {7, 77, 45},
+        {7, 3066, 1830},
         // r = 15929
-        {0xFFFFFFFFu, 2, 0}, {0xFFFFFFFFu, 77, 37}, {0xFFFFFFFFu, 32767, 15928},
+        {0xFFFFFFFFu, 2, 0},
+        {0xFFFFFFFFu, 77, 37},
+        {0xFFFFFFFFu, 32767, 15928},
         // The smallest and the largest draw, 0 and 32767.
-        {0, 2, 0}, {0, 32767, 0}, {seedForFirstDraw(32767), 77, 76}, {seedForFirstDraw(32767), 1, 0},
+        {0, 2, 0},
+        {0, 32767, 0},
+        {seedForFirstDraw(32767), 77, 76},
+        {seedForFirstDraw(32767), 1, 0},
     };
     for (const Case& c : cases) {
         seedRandom(c.seed);
@@ -170,10 +200,10 @@ TEST(RandomDiagonalVelocity, DrawsXThenYAndNeverZero) {
         std::uint32_t seed;
         Point v;
     } cases[] = {
-        {0, {-1, 1}},   // draws 0, 21468
-        {1, {1, -1}},   // 16838, 5758
-        {17, {1, 1}},   // 24107, 16552
-        {18, {-1, -1}}, // 8177, 842
+        {0, {-1, 1}},    // draws 0, 21468
+        {1, {1, -1}},    // 16838, 5758
+        {17, {1, 1}},    // 24107, 16552
+        {18, {-1, -1}},  // 8177, 842
     };
     for (const Case& c : cases) {
         seedRandom(c.seed);

@@ -59,8 +59,8 @@ TEST(Scoring, GrowsWithTheSquareOfOneCapture) {
     struct Case {
         int cells, score;
     };
-    for (const Case c : {Case{23, 0}, Case{24, 1}, Case{100, 18}, Case{200, 74}, Case{1039, 1999},
-                         Case{1040, 2002}, Case{3066, 17408}})
+    for (const Case c : {Case{23, 0}, Case{24, 1}, Case{100, 18}, Case{200, 74}, Case{1039, 1999}, Case{1040, 2002},
+                         Case{3066, 17408}})
         EXPECT_EQ(captureScore(c.cells), c.score) << c.cells << " cells";
     EXPECT_FALSE(captureScore(1039) > COOL_INCREMENT);
     EXPECT_TRUE(captureScore(1040) > COOL_INCREMENT);
@@ -87,15 +87,14 @@ TEST_F(GameTest, LevelsHaveTheirBallsAndPicture) {
         int picture;
     };
     // Pixel (100, 100) of picture k is 16k + 200 mod 249 + 7: it tells which was read.
-    for (const Case c : {Case{1, 14, 3, 3}, Case{9, 14, 11, 11}, Case{10, 14, 12, 12},
-                         Case{10, 5, 12, 4}, Case{1, 3, 3, 3}}) {
+    for (const Case c :
+         {Case{1, 14, 3, 3}, Case{9, 14, 11, 11}, Case{10, 14, 12, 12}, Case{10, 5, 12, 4}, Case{1, 3, 3, 3}}) {
         fixtures::writePicturesFile("tarvolk.pic", c.pictures);
         game->startLevel(c.level);
         EXPECT_EQ(ballCount(), c.balls) << "level " << c.level;
         // A file without level pictures reads past its end: the key-filled picture.
         const int want = c.picture < c.pictures ? (c.picture * 16 + 200) % 249 + 7 : PICTURE_KEY;
-        EXPECT_EQ(game->picture->get(100, 100), want)
-            << "level " << c.level << " of a file of " << c.pictures;
+        EXPECT_EQ(game->picture->get(100, 100), want) << "level " << c.level << " of a file of " << c.pictures;
         int land = 0;
         for (ListIterator<Mover*> it(game->first()); it.current(); it.advance()) {
             Mover* m = *it.item();

@@ -43,8 +43,8 @@ TEST(HighScores, InsertionPoint) {
         std::int32_t score;
         int p;
     };
-    for (const Case c : {Case{1000, 0}, Case{650, 3}, Case{550, 4}, Case{400, 6}, Case{51, 9},
-                         Case{50, -1}, Case{10, -1}})
+    for (const Case c :
+         {Case{1000, 0}, Case{650, 3}, Case{550, 4}, Case{400, 6}, Case{51, 9}, Case{50, -1}, Case{10, -1}})
         EXPECT_EQ(highScoreInsertionPoint(t, c.score), c.p) << c.score;
 }
 
@@ -147,16 +147,16 @@ TEST(HighScores, GamesSavingInTurnKeepEachOthersEntries) {
     };
     enter(a, 650, "alice");
     ASSERT_TRUE(fileA.save(a));
-    enter(b, 650, "bob");  // equal score: goes below alice's
+    enter(b, 650, "bob");   // equal score: goes below alice's
     enter(b, 150, "bob2");  // made bob's table, but not the merged one
     ASSERT_TRUE(fileB.save(b));
     EXPECT_TRUE(fileA.save(a)) << "a save with nothing new keeps bob's entries too";
 
     Table now;
     ASSERT_EQ(loadHighScores(now, "scores"), TableRead::Read);
-    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"}, {800, "P1"}, {700, "P2"}, {650, "alice"},
+    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"},  {800, "P1"}, {700, "P2"}, {650, "alice"},
                                                          {650, "bob"}, {600, "P3"}, {500, "P4"}, {400, "P5"},
-                                                         {300, "P6"}, {200, "P7"}};
+                                                         {300, "P6"},  {200, "P7"}};
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         EXPECT_EQ(now[i].score, want[i].first) << i;
         EXPECT_STREQ(now[i].name, want[i].second) << i;
@@ -197,8 +197,8 @@ TEST(HighScores, FailedSaveLeavesNothingALaterSaveMisreads) {
     ASSERT_TRUE(fileA.save(a));
     Table now;
     ASSERT_EQ(loadHighScores(now, "scores"), TableRead::Read);
-    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"}, {800, "P1"}, {700, "P2"}, {600, "P3"},
-                                                         {500, "P4"}, {400, "P5"}, {300, "P6"}, {200, "P7"},
+    const std::pair<std::int32_t, const char*> want[] = {{900, "P0"},  {800, "P1"},   {700, "P2"}, {600, "P3"},
+                                                         {500, "P4"},  {400, "P5"},   {300, "P6"}, {200, "P7"},
                                                          {180, "bob"}, {150, "alice"}};
     for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
         EXPECT_EQ(now[i].score, want[i].first) << i;

@@ -93,8 +93,8 @@ TEST_P(InstallTree, PutsEachFileWhereLinuxLooksForIt) {
     EXPECT_NE(entry["Categories"].find("Game;"), std::string::npos);
 
     for (int size : {64, 256}) {
-        fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
-                        "apps" / (APP_ID + ".png");
+        fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
+                        (APP_ID + ".png");
         EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << icon;
     }
 
@@ -128,8 +128,7 @@ TEST_P(InstallTree, LauncherAnswersVersionAndHelpWithoutMakingTheDataFolder) {
     EXPECT_FALSE(fs::exists(home / ".local"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, InstallTree,
-                         ::testing::Values(Layout{"Prefix", false}, Layout{"Destdir", true}),
+INSTANTIATE_TEST_SUITE_P(Layouts, InstallTree, ::testing::Values(Layout{"Prefix", false}, Layout{"Destdir", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(InstallMetainfo, PassesAppstreamValidation) {
@@ -184,17 +183,16 @@ TEST_P(InstalledGame, RunsInTheDataFolderWithItsPictures) {
                                            {"XDG_DATA_HOME", c.xdgSet ? xdg.string() : ""},
                                            {"SDL_AUDIODRIVER", "dummy"}};
     // Started from elsewhere, as a desktop would.
-    game_ = std::make_unique<xsession::Child>(std::vector<std::string>{(prefix / "bin/tarvolk").string()}, root_,
-                                              env, root_ / "stdout", root_ / "stderr");
+    game_ = std::make_unique<xsession::Child>(std::vector<std::string>{(prefix / "bin/tarvolk").string()}, root_, env,
+                                              root_ / "stdout", root_ / "stderr");
     auto w = x_->findWindow("Tarvolk", xsession::patience());
     ASSERT_TRUE(w) << readFile(root_ / "stderr");
     auto rect = x_->geometry(*w);
 
     EXPECT_EQ(readFile(data / "tarvolk.pic"), pictures);
     const auto title = screens::scaled(screens::picture(pictures, 0), rect.w, rect.h);
-    auto [shot, ok] = xsession::pollScreen(*x_, rect, [&](const xsession::Image& img) {
-        return screens::mismatches(img, title) == 0;
-    });
+    auto [shot, ok] = xsession::pollScreen(
+        *x_, rect, [&](const xsession::Image& img) { return screens::mismatches(img, title) == 0; });
     xsession::writePng(fs::path(TARVOLK_INSTALL_SHOTS) / (std::string(c.name) + ".png"), shot);
     EXPECT_TRUE(ok) << c.name << ": the title of the data folder's pictures file is not shown";
 

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 void writeTable() {
     if (std::FILE* f = std::fopen("tarvolk.dat", "wb")) std::fclose(f);
 }
@@ -66,12 +65,9 @@ TEST_P(Break, SigintEndsAtTheNextBreakPointAfterTheTone) {
 }
 
 const Call CALLS[] = {
-    {"OpenGraphics", [] { platform::openGraphics(); }},
-    {"CloseGraphics", [] { platform::closeGraphics(); }},
-    {"KeyWaiting", [] { platform::keyWaiting(); }},
-    {"TakeKey", [] { platform::takeKey(); }},
-    {"SleepMs", [] { platform::sleepMs(30); }},
-    {"WaitForKey", [] { platform::waitForKey(30); }},
+    {"OpenGraphics", [] { platform::openGraphics(); }}, {"CloseGraphics", [] { platform::closeGraphics(); }},
+    {"KeyWaiting", [] { platform::keyWaiting(); }},     {"TakeKey", [] { platform::takeKey(); }},
+    {"SleepMs", [] { platform::sleepMs(30); }},         {"WaitForKey", [] { platform::waitForKey(30); }},
     {"PacedStep", [] { platform::pacedStep(); }},
 };
 
@@ -81,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(BreakPoints, Break, ::testing::ValuesIn(CALLS),
 TEST(BreakHandler, NonZeroResultGoesOn) {
     fixtures::resetGlobals();
     static int runs = 0;
-    platform::installBreakHandler([] { ++runs; return 1; });
+    platform::installBreakHandler([] {
+        ++runs;
+        return 1;
+    });
     headless::raiseBreak();
     platform::sleepMs(1);
     platform::sleepMs(1);

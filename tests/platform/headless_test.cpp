@@ -34,7 +34,8 @@ TEST_F(Headless, PresentsOnlyWhatChangedAndAtMostOncePerRefresh) {
 
 // The virtual machine takes no start-up option, not even the window's.
 TEST_F(Headless, RefusesEveryStartupOption) {
-    for (const char* option : {"--fullscreen", "--seed", "", "-"}) EXPECT_FALSE(platform::startupOption(option)) << option;
+    for (const char* option : {"--fullscreen", "--seed", "", "-"})
+        EXPECT_FALSE(platform::startupOption(option)) << option;
 }
 
 TEST_F(Headless, PaletteLogCanBeSwitchedOff) {
@@ -93,12 +94,10 @@ TEST_F(Headless, WaitForKeyEndsAtTheKeyOrAtItsEnd) {
         bool result;
         std::uint64_t endsAt;
     };
-    for (const Case c : {Case{"a key before the end", 370, 1000, true, 370},
-                         Case{"no key", -1, 1000, false, 1000},
+    for (const Case c : {Case{"a key before the end", 370, 1000, true, 370}, Case{"no key", -1, 1000, false, 1000},
                          Case{"a key after the end", 1500, 1000, false, 1000},
                          Case{"a key right at the end is the next call's", 1000, 1000, false, 1000},
-                         Case{"a key already waiting", -2, 1000, true, 0},
-                         Case{"no time at all", -1, 0, false, 0},
+                         Case{"a key already waiting", -2, 1000, true, 0}, Case{"no time at all", -1, 0, false, 0},
                          Case{"a negative time", 5, -7, false, 0}}) {
         headless::reset();
         if (c.keyAt == -2) headless::pushKey(0x1E61);

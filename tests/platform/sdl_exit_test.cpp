@@ -75,8 +75,7 @@ TEST_P(SdlBreak, EndsWithStatusZeroAfterTheToneWritingNothing) {
     EXPECT_TRUE(folderEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Triggers, SdlBreak,
-                         ::testing::Values(Trigger::Sigint, Trigger::CtrlC, Trigger::CtrlBreak),
+INSTANTIATE_TEST_SUITE_P(Triggers, SdlBreak, ::testing::Values(Trigger::Sigint, Trigger::CtrlC, Trigger::CtrlBreak),
                          [](const auto& p) {
                              switch (p.param) {
                              case Trigger::Sigint: return "Sigint";
@@ -263,7 +262,11 @@ class SdlNoAudio : public SdlExit, public ::testing::WithParamInterface<AudioCas
 TEST_P(SdlNoAudio, IsSilenceWithoutNoise) {
     const AudioCase& c = GetParam();
     const fs::path emptyConfig = dir.path() / "asound.conf";
-    { std::FILE* f = std::fopen(emptyConfig.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(emptyConfig.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     EXPECT_EXIT(
         {
             setOrUnset("SDL_AUDIODRIVER", c.audioDriver);

@@ -107,26 +107,23 @@ void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 class SdlGamepadButton : public SdlGamepad, public ::testing::WithParamInterface<ButtonCase> {};
 
 // One keystroke on the press, nothing on the release; other buttons nothing.
-TEST_P(SdlGamepadButton, PressIsOneKeystroke) {
-    EXPECT_EQ(pad().press(GetParam().button), GetParam().keys);
-}
+TEST_P(SdlGamepadButton, PressIsOneKeystroke) { EXPECT_EQ(pad().press(GetParam().button), GetParam().keys); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, SdlGamepadButton,
-    ::testing::Values(ButtonCase{"DpadUp", SDL_CONTROLLER_BUTTON_DPAD_UP, {0x4800}},
-                      ButtonCase{"DpadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0x5000}},
-                      ButtonCase{"DpadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0x4B00}},
-                      ButtonCase{"DpadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0x4D00}},
-                      ButtonCase{"South", SDL_CONTROLLER_BUTTON_A, {0x3920}},
-                      ButtonCase{"Start", SDL_CONTROLLER_BUTTON_START, {0x1C0D}},
-                      ButtonCase{"Back", SDL_CONTROLLER_BUTTON_BACK, {0x011B}},
-                      ButtonCase{"East", SDL_CONTROLLER_BUTTON_B, {}},
-                      ButtonCase{"West", SDL_CONTROLLER_BUTTON_X, {}},
-                      ButtonCase{"North", SDL_CONTROLLER_BUTTON_Y, {}},
-                      ButtonCase{"Guide", SDL_CONTROLLER_BUTTON_GUIDE, {}},
-                      ButtonCase{"LeftShoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
-                      ButtonCase{"LeftStickClick", SDL_CONTROLLER_BUTTON_LEFTSTICK, {}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, SdlGamepadButton,
+                         ::testing::Values(ButtonCase{"DpadUp", SDL_CONTROLLER_BUTTON_DPAD_UP, {0x4800}},
+                                           ButtonCase{"DpadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0x5000}},
+                                           ButtonCase{"DpadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0x4B00}},
+                                           ButtonCase{"DpadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0x4D00}},
+                                           ButtonCase{"South", SDL_CONTROLLER_BUTTON_A, {0x3920}},
+                                           ButtonCase{"Start", SDL_CONTROLLER_BUTTON_START, {0x1C0D}},
+                                           ButtonCase{"Back", SDL_CONTROLLER_BUTTON_BACK, {0x011B}},
+                                           ButtonCase{"East", SDL_CONTROLLER_BUTTON_B, {}},
+                                           ButtonCase{"West", SDL_CONTROLLER_BUTTON_X, {}},
+                                           ButtonCase{"North", SDL_CONTROLLER_BUTTON_Y, {}},
+                                           ButtonCase{"Guide", SDL_CONTROLLER_BUTTON_GUIDE, {}},
+                                           ButtonCase{"LeftShoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
+                                           ButtonCase{"LeftStickClick", SDL_CONTROLLER_BUTTON_LEFTSTICK, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The left stick: an arrow when pushed past half way, once, by the axis pushed
 // furthest; again only after it came back under a quarter or turned.
@@ -153,16 +150,22 @@ constexpr Sint16 FULL = 32767, MIN = -32768, HALF = 16384, THIRD = 11000, SMALL 
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, SdlGamepadStick,
-    ::testing::Values(
-        StickCase{"FourWays", {{FULL, 0, {0x4D00}}, {0, 0, {}}, {MIN, 0, {0x4B00}}, {0, 0, {}},
-                               {0, MIN, {0x4800}}, {0, 0, {}}, {0, FULL, {0x5000}}, {0, 0, {}}}},
-        StickCase{"HalfWayCounts", {{HALF, 0, {0x4D00}}, {HALF - 1, 0, {}}}},
-        StickCase{"HeldSaysItOnce", {{FULL, 0, {0x4D00}}, {FULL - 5, 300, {}}, {FULL, -300, {}}}},
-        StickCase{"WobbleAtTheEdgeIsNoKey", {{HALF, 0, {0x4D00}}, {THIRD, 0, {}}, {HALF, 0, {}}}},
-        StickCase{"LetGoThenAgain", {{HALF, 0, {0x4D00}}, {SMALL, 0, {}}, {HALF, 0, {0x4D00}}}},
-        StickCase{"FurthestAxisWins", {{FULL, -20000, {0x4D00}}, {20000, MIN, {0x4800}}}},
-        StickCase{"TurnWithoutLettingGo", {{FULL, 0, {0x4D00}}, {0, FULL, {0x5000}}, {MIN, 0, {0x4B00}}}},
-        StickCase{"SmallMovesAreNothing", {{THIRD, THIRD, {}}, {-THIRD, 0, {}}, {0, 0, {}}}}),
+    ::testing::Values(StickCase{"FourWays",
+                                {{FULL, 0, {0x4D00}},
+                                 {0, 0, {}},
+                                 {MIN, 0, {0x4B00}},
+                                 {0, 0, {}},
+                                 {0, MIN, {0x4800}},
+                                 {0, 0, {}},
+                                 {0, FULL, {0x5000}},
+                                 {0, 0, {}}}},
+                      StickCase{"HalfWayCounts", {{HALF, 0, {0x4D00}}, {HALF - 1, 0, {}}}},
+                      StickCase{"HeldSaysItOnce", {{FULL, 0, {0x4D00}}, {FULL - 5, 300, {}}, {FULL, -300, {}}}},
+                      StickCase{"WobbleAtTheEdgeIsNoKey", {{HALF, 0, {0x4D00}}, {THIRD, 0, {}}, {HALF, 0, {}}}},
+                      StickCase{"LetGoThenAgain", {{HALF, 0, {0x4D00}}, {SMALL, 0, {}}, {HALF, 0, {0x4D00}}}},
+                      StickCase{"FurthestAxisWins", {{FULL, -20000, {0x4D00}}, {20000, MIN, {0x4800}}}},
+                      StickCase{"TurnWithoutLettingGo", {{FULL, 0, {0x4D00}}, {0, FULL, {0x5000}}, {MIN, 0, {0x4B00}}}},
+                      StickCase{"SmallMovesAreNothing", {{THIRD, THIRD, {}}, {-THIRD, 0, {}}, {0, 0, {}}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A second pad plugged in while the game runs works beside the first, and

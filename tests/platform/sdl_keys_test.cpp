@@ -130,9 +130,12 @@ TEST_F(SdlKeys, FullscreenTogglesAreNotKeys) {
 
 TEST(SdlScanCodes, SetOneCodesOfTheTestedKeys) {
     // Spot checks beyond the table above: the keys' scan codes alone.
-    struct { SDL_Scancode code; int set1; } cases[] = {
-        {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_M, 0x32},
-        {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_F9, 0x43},
+    struct {
+        SDL_Scancode code;
+        int set1;
+    } cases[] = {
+        {SDL_SCANCODE_Q, 0x10},      {SDL_SCANCODE_P, 0x19},        {SDL_SCANCODE_M, 0x32},
+        {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_F10, 0x44},      {SDL_SCANCODE_F9, 0x43},
         {SDL_SCANCODE_DELETE, 0x53}, {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_SLASH, 0x35},
     };
     for (auto c : cases) {

@@ -111,8 +111,7 @@ TEST_F(SdlWindow, PresentsAtMostOncePerRefresh) {
         platform::frame()[i] ^= 1;
         platform::keyWaiting();
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LE(presentCount() - start, static_cast<std::uint64_t>(ms / (1000.0 / 60)) + 1);
     EXPECT_GE(presentCount() - start, 1u);
 }
@@ -151,13 +150,12 @@ TEST_P(SdlScaling, FrameFillsTheCentredFourThreeRectangle) {
     EXPECT_EQ(wrongPixels(win), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SdlScaling,
-    ::testing::Values(SizeCase{960, 720, {0, 0, 960, 720}}, SizeCase{1000, 720, {20, 0, 960, 720}},
-                      SizeCase{960, 900, {0, 90, 960, 720}}, SizeCase{321, 200, {27, 0, 266, 200}},
-                      SizeCase{1, 1, {0, 0, 0, 0}}, SizeCase{2, 1, {0, 0, 1, 1}},
-                      SizeCase{4, 3, {0, 0, 4, 3}}),
-    [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
+INSTANTIATE_TEST_SUITE_P(Sizes, SdlScaling,
+                         ::testing::Values(SizeCase{960, 720, {0, 0, 960, 720}}, SizeCase{1000, 720, {20, 0, 960, 720}},
+                                           SizeCase{960, 900, {0, 90, 960, 720}}, SizeCase{321, 200, {27, 0, 266, 200}},
+                                           SizeCase{1, 1, {0, 0, 0, 0}}, SizeCase{2, 1, {0, 0, 1, 1}},
+                                           SizeCase{4, 3, {0, 0, 4, 3}}),
+                         [](const auto& p) { return std::to_string(p.param.w) + "x" + std::to_string(p.param.h); });
 
 // A change is scaled and sent as the rectangles it covers; a new palette
 // sends the whole window. What the window holds is right either way.
@@ -206,8 +204,14 @@ TEST_F(SdlWindow, SendsOnlyTheChangedRectangles) {
 }
 
 TEST(FitFourThree, DegenerateAndHugeAreasStayInside) {
-    struct { int w, h; Viewport v; } cases[] = {
-        {0, 0, {}}, {-5, 100, {}}, {100, -5, {}}, {1, 1000, {0, 500, 1, 0}},
+    struct {
+        int w, h;
+        Viewport v;
+    } cases[] = {
+        {0, 0, {}},
+        {-5, 100, {}},
+        {100, -5, {}},
+        {1, 1000, {0, 500, 1, 0}},
         {2000000000, 2000000000, {0, 250000000, 2000000000, 1500000000}},
     };
     for (auto c : cases) {
@@ -332,7 +336,8 @@ Shot expectedShot(const std::vector<std::uint8_t>& f, int w, int h, bool dimmed)
     const Viewport v = sdl::fitFourThree(w, h);
     for (int y = v.y; y < v.y + v.h; ++y)
         for (int x = v.x; x < v.x + v.w; ++x) {
-            const int idx = f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
+            const int idx =
+                f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
             std::uint32_t c = testColour(idx);
             if (dimmed) c = pausesign::dim(c);
             shot.px[static_cast<std::size_t>(y) * w + x] = c;
@@ -440,7 +445,11 @@ protected:
 };
 
 TEST_F(SdlScreenshot, F12WritesTheNextFreeNumberedPng) {
-    { std::FILE* f = std::fopen("tarvolk-0001.png", "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen("tarvolk-0001.png", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     platform::setPaletteEntry(3, 63, 0, 0);
     platform::frame()[0] = 3;
     sdltest::pushKey(SDL_SCANCODE_F12, SDLK_F12);
@@ -526,8 +535,8 @@ TEST_F(SdlWindow, CannotBeMadeSmallerThan320x240) {
     SDL_GetWindowMinimumSize(win, &w, &h);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
-    for (auto [askW, askH, wantW, wantH] : {std::array{100, 100, 320, 240}, {319, 600, 320, 600},
-                                            {800, 239, 800, 240}, {320, 240, 320, 240}}) {
+    for (auto [askW, askH, wantW, wantH] :
+         {std::array{100, 100, 320, 240}, {319, 600, 320, 600}, {800, 239, 800, 240}, {320, 240, 320, 240}}) {
         SDL_SetWindowSize(win, askW, askH);
         platform::sleepMs(1);
         SDL_GetWindowSize(win, &w, &h);

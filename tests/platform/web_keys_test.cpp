@@ -104,11 +104,25 @@ TEST(WebKeys, ScanCodesByName) {
     struct Case {
         const char* code;
         std::uint8_t scan;
-    } cases[] = {{"KeyA", 0x1E}, {"KeyZ", 0x2C}, {"Digit1", 0x02}, {"Digit0", 0x0B},
-                 {"F1", 0x3B},   {"F10", 0x44},  {"F11", 0x57},   {"F12", 0x58},
-                 {"Numpad1", 0x4F}, {"Numpad0", 0x52}, {"NumpadDecimal", 0x53}, {"IntlBackslash", 0x56},
-                 {"ControlRight", 0x1D}, {"Backquote", 0x29}, {"F13", 0}, {"Key", 0}, {"KeyAB", 0},
-                 {"Digit10", 0}, {"", 0}};
+    } cases[] = {{"KeyA", 0x1E},
+                 {"KeyZ", 0x2C},
+                 {"Digit1", 0x02},
+                 {"Digit0", 0x0B},
+                 {"F1", 0x3B},
+                 {"F10", 0x44},
+                 {"F11", 0x57},
+                 {"F12", 0x58},
+                 {"Numpad1", 0x4F},
+                 {"Numpad0", 0x52},
+                 {"NumpadDecimal", 0x53},
+                 {"IntlBackslash", 0x56},
+                 {"ControlRight", 0x1D},
+                 {"Backquote", 0x29},
+                 {"F13", 0},
+                 {"Key", 0},
+                 {"KeyAB", 0},
+                 {"Digit10", 0},
+                 {"", 0}};
     for (const Case& c : cases) EXPECT_EQ(webkeys::setOneScanCode(c.code), c.scan) << c.code;
 }
 

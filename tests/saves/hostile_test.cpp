@@ -77,7 +77,7 @@ TEST(HostileFolder, TableIsNeverFollowedLostOrWaitedOn) {
     struct Case {
         const char* name;
         std::function<void()> setup;
-        bool asPlayer;        // run without root's powers
+        bool asPlayer;         // run without root's powers
         const char* loadSays;  // on stderr at the start; "" for nothing
         const char* saveSays;
         bool saved;
@@ -186,7 +186,8 @@ TEST(HostileFolder, FifosInThePlaceOfDataFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         // A hang would show as the timeout's status 124.
-        const std::string cmd = "timeout " + testslack::patientSeconds(20) + " " + TARVOLK_SIM + " " + c.args + " >out.txt 2>&1";
+        const std::string cmd =
+            "timeout " + testslack::patientSeconds(20) + " " + TARVOLK_SIM + " " + c.args + " >out.txt 2>&1";
         const int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc));
         EXPECT_EQ(WEXITSTATUS(rc), c.status);

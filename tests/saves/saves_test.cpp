@@ -53,8 +53,10 @@ pid_t startHelper(std::vector<std::string> args, int* goFd = nullptr) {
     while ((n = ::read(out[0], &ready, 1)) < 0 && errno == EINTR) {
     }
     ::close(out[0]);
-    if (goFd) *goFd = in[1];
-    else ::close(in[1]);
+    if (goFd)
+        *goFd = in[1];
+    else
+        ::close(in[1]);
     if (err != 0) return -1;
     if (n != 1) {
         ::kill(pid, SIGKILL);

@@ -30,9 +30,7 @@ long field(const std::string& json, const std::string& name) {
 
 class BotRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic");
-    }
+    void SetUp() override { std::filesystem::copy_file(TARVOLK_PICTURES, "tarvolk.pic"); }
     fixtures::TempDir dir;
 };
 
@@ -45,7 +43,8 @@ TEST_F(BotRun, FixedSeedClearsTheFirstTenLevels) {
     EXPECT_EQ(field(report, "virtual_ms"), 300000) << report;
     EXPECT_GE(field(report, "levels_cleared"), 10) << report;
     EXPECT_EQ(field(report, "level"), field(report, "levels_cleared") + 1)
-        << "no game over: play went on from level to level\n" << report;
+        << "no game over: play went on from level to level\n"
+        << report;
     EXPECT_GT(field(report, "score"), 0) << report;
     EXPECT_GT(field(report, "ticks"), 5000) << report;
     // After the ninth level the table asked for a name and the bot typed it.
@@ -57,7 +56,8 @@ TEST_F(BotRun, FixedSeedClearsTheFirstTenLevels) {
 TEST_F(BotRun, ReportHoldsEveryFigure) {
     ASSERT_EQ(sim("--bot --seed 2 --limit 20000 --report report.json"), 124);
     const std::string report = readFile("report.json");
-    for (const char* name : {"status", "virtual_ms", "ticks", "level", "score", "lives", "levels_cleared", "lives_lost"})
+    for (const char* name :
+         {"status", "virtual_ms", "ticks", "level", "score", "lives", "levels_cleared", "lives_lost"})
         EXPECT_GE(field(report, name), 0) << name << " missing in " << report;
     EXPECT_EQ(field(report, "virtual_ms"), 20000);
     EXPECT_EQ(field(report, "lives") + field(report, "lives_lost") % 5, 5) << report;

@@ -52,8 +52,7 @@ namespace {
     std::fputs("soak: FAIL: ", stderr);
     std::vfprintf(stderr, format, args);
     std::fprintf(stderr, " (level %d, tick %llu, %llu ms)\n", game.level,
-                 static_cast<unsigned long long>(playStats.ticks),
-                 static_cast<unsigned long long>(headless::now()));
+                 static_cast<unsigned long long>(playStats.ticks), static_cast<unsigned long long>(headless::now()));
     va_end(args);
     std::fflush(stderr);
     std::_Exit(1);
@@ -143,14 +142,14 @@ int main(int argc, char** argv) {
         const auto [low, high] = std::minmax_element(heap.begin(), heap.end());
         const std::int64_t growth = heap.empty() ? 0 : *high - *low;
         const Bot::Stats& s = bot.stats();
-        std::printf("soak: status %d, %llu ticks, %llu ms, %d levels started, %d cleared, %d lives lost, "
-                    "heap at level starts %lld..%lld bytes, bot: %llu excursions, %llu rescues, %llu surprises\n",
-                    status, static_cast<unsigned long long>(playStats.ticks),
-                    static_cast<unsigned long long>(headless::now()), checker.levelsStarted,
-                    playStats.levelsCleared, playStats.livesLost,
-                    static_cast<long long>(heap.empty() ? 0 : *low), static_cast<long long>(heap.empty() ? 0 : *high),
-                    static_cast<unsigned long long>(s.excursions), static_cast<unsigned long long>(s.rescues),
-                    static_cast<unsigned long long>(s.surprises));
+        std::printf(
+            "soak: status %d, %llu ticks, %llu ms, %d levels started, %d cleared, %d lives lost, "
+            "heap at level starts %lld..%lld bytes, bot: %llu excursions, %llu rescues, %llu surprises\n",
+            status, static_cast<unsigned long long>(playStats.ticks), static_cast<unsigned long long>(headless::now()),
+            checker.levelsStarted, playStats.levelsCleared, playStats.livesLost,
+            static_cast<long long>(heap.empty() ? 0 : *low), static_cast<long long>(heap.empty() ? 0 : *high),
+            static_cast<unsigned long long>(s.excursions), static_cast<unsigned long long>(s.rescues),
+            static_cast<unsigned long long>(s.surprises));
         std::fflush(stdout);
         if (status != 124) fail("the run ended with status %d before its time limit", status);
         if (playStats.ticks < minTicks)

@@ -60,8 +60,7 @@ std::string flagsProblem(const std::uint8_t* cells, const Playfield& f, const Op
     if (player->onLand != 0 && trailCells != 0) return say("on land with an open trail");
     for (ListIterator<Point> it(player->trail.first()); it.current(); it.advance()) {
         const Point q = *it.item();
-        if (!(cells[q.x + GRID_COLS * q.y] & CELL_TRAIL))
-            return say("trail point (%d, %d) is not marked", q.x, q.y);
+        if (!(cells[q.x + GRID_COLS * q.y] & CELL_TRAIL)) return say("trail point (%d, %d) is not marked", q.x, q.y);
     }
     return {};
 }
@@ -92,8 +91,8 @@ std::string pixelsProblem(const std::uint8_t* cells, Playfield& f, const Options
                     return say("canvas of cell (%d, %d) flags %02x: pixel (%d, %d) is %d, not %d", x, y, c, px, py,
                                canvas[at], want);
                 if (o.screen && !sprite[static_cast<std::size_t>(x + GRID_COLS * y)] && o.screen[at] != canvas[at])
-                    return say("screen of cell (%d, %d) flags %02x: pixel (%d, %d) is %d, the canvas %d", x, y, c,
-                               px, py, o.screen[at], canvas[at]);
+                    return say("screen of cell (%d, %d) flags %02x: pixel (%d, %d) is %d, the canvas %d", x, y, c, px,
+                               py, o.screen[at], canvas[at]);
             }
         }
     }

@@ -73,8 +73,8 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
 
 // The same for other bytes in a row: a vector or an array of unsigned char.
 template <class Bytes>
-    requires(!std::is_convertible_v<const Bytes&, std::string_view>)
-void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+requires(!std::is_convertible_v<const Bytes&, std::string_view>) void writeFile(const std::filesystem::path& path,
+                                                                                const Bytes& bytes) {
     writeFile(path, std::string_view(reinterpret_cast<const char*>(std::data(bytes)), std::size(bytes)));
 }
 

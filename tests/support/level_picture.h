@@ -13,9 +13,7 @@
 namespace fixtures {
 
 // No picture pixel uses the role colours 0 to 6, so cover and trail stand out.
-inline std::uint8_t patternPixel(int x, int y) {
-    return static_cast<std::uint8_t>((3 * x + 5 * y) % 249 + 7);
-}
+inline std::uint8_t patternPixel(int x, int y) { return static_cast<std::uint8_t>((3 * x + 5 * y) % 249 + 7); }
 
 // Palette entry i is (i, 63 - i, i / 2) in six bits.
 inline std::unique_ptr<Picture> makePicture(const std::function<std::uint8_t(int, int)>& pixel = patternPixel) {

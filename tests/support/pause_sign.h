@@ -17,8 +17,7 @@ namespace pausesign {
 // over 7Fh). Otherwise what is wrong.
 template <class Image>
 std::string looksWrong(const Image& got, const Image& dimmed, int vx, int vy, int vw, int vh) {
-    if (got.w != dimmed.w || got.h != dimmed.h)
-        return "window " + std::to_string(got.w) + "x" + std::to_string(got.h);
+    if (got.w != dimmed.w || got.h != dimmed.h) return "window " + std::to_string(got.w) + "x" + std::to_string(got.h);
     int x0 = got.w, y0 = got.h, x1 = -1, y1 = -1;
     for (int y = 0; y < got.h; ++y)
         for (int x = 0; x < got.w; ++x)

@@ -42,7 +42,8 @@ inline Frame picture(const std::string& fileBytes, int k) {
     for (std::size_t i = 0; i < PALETTE_BYTES; ++i)
         f.palette[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + i]) ^ PICTURE_KEY);
     for (std::size_t i = 0; i < IMAGE_BYTES; ++i)
-        f.pixels[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + PALETTE_BYTES + i]) ^ PICTURE_KEY);
+        f.pixels[i] =
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(fileBytes[base + PALETTE_BYTES + i]) ^ PICTURE_KEY);
     return f;
 }
 

@@ -266,8 +266,8 @@ public:
             for (int col = 0; col < r.w; ++col) {
                 unsigned long p = XGetPixel(x, col, y);
                 img.px[static_cast<std::size_t>(y) * r.w + col] =
-                    static_cast<std::uint32_t>((((p & x->red_mask) >> rs) << 16) |
-                                               (((p & x->green_mask) >> gs) << 8) | ((p & x->blue_mask) >> bs));
+                    static_cast<std::uint32_t>((((p & x->red_mask) >> rs) << 16) | (((p & x->green_mask) >> gs) << 8) |
+                                               ((p & x->blue_mask) >> bs));
             }
         XDestroyImage(x);
         return img;

@@ -35,7 +35,8 @@ struct ToolRun {
 
 ToolRun runTool(const std::string& args) {
     // A hang shows as the timeout's status 124.
-    const std::string cmd = "timeout " + testslack::patientSeconds(60) + " '" + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
+    const std::string cmd =
+        "timeout " + testslack::patientSeconds(60) + " '" + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ToolRun r{-1, {}};
     if (!p) return r;
@@ -131,7 +132,8 @@ std::vector<Pic> readPics(const fs::path& path) {
     for (std::size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
         Pic p;
         for (int i = 0; i < PICTURE_BYTES; ++i) {
-            const auto b = static_cast<unsigned char>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) ^ PICTURE_KEY);
+            const auto b = static_cast<unsigned char>(
+                static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) ^ PICTURE_KEY);
             (i < PALETTE_BYTES ? p.palette : p.pixels).push_back(b);
         }
         out.push_back(std::move(p));
@@ -290,8 +292,7 @@ TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
     if (pack.status != 0) return ::testing::AssertionFailure() << "pack failed: " << pack.output;
     const ToolRun info = runTool("info " + q(pic));
     if (checked && info.status != 0) return ::testing::AssertionFailure() << "info: " << info.output;
-    if (runTool("unpack " + q(pic) + " " + q(out)).status != 0)
-        return ::testing::AssertionFailure() << "unpack failed";
+    if (runTool("unpack " + q(pic) + " " + q(out)).status != 0) return ::testing::AssertionFailure() << "unpack failed";
     int bw = 0, bh = 0;
     if (!readRgbPng(out / "picture-03.png", back, bw, bh) || bw != 320 || bh != 200)
         return ::testing::AssertionFailure() << "picture 3 is not 320x200";
@@ -313,18 +314,16 @@ TEST_F(PicsToolTest, PackFitsTheFourByThreeScreenAndKeepsRoundThingsRound) {
         bool cornersKept;  // a 4:3 image is kept whole; a wider one loses its sides
     };
     const Case cases[] = {
-        {"4:3, few colours", 640, 480, false, true},
-        {"4:3, photo", 800, 600, true, true},
-        {"4:3, small", 240, 180, true, true},
-        {"16:10, few colours", 640, 400, false, false},
+        {"4:3, few colours", 640, 480, false, true}, {"4:3, photo", 800, 600, true, true},
+        {"4:3, small", 240, 180, true, true},        {"16:10, few colours", 640, 400, false, false},
         {"16:9, photo", 960, 540, true, false},
     };
     struct Mark {
         double fx, fy;  // where, as a share of the image
         unsigned char r, g, b;
     };
-    const Mark marks[] = {{0, 0, 255, 0, 0}, {1, 0, 0, 255, 0}, {0, 1, 0, 0, 255}, {1, 1, 255, 255, 0},
-                          {0.5, 0, 255, 0, 255}, {0.5, 1, 0, 255, 255}};
+    const Mark marks[] = {{0, 0, 255, 0, 0},   {1, 0, 0, 255, 0},     {0, 1, 0, 0, 255},
+                          {1, 1, 255, 255, 0}, {0.5, 0, 255, 0, 255}, {0.5, 1, 0, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double radius = c.h * 0.3;
@@ -374,8 +373,8 @@ TEST_F(PicsToolTest, PackFitsTheFourByThreeScreenAndKeepsRoundThingsRound) {
             const int x = static_cast<int>(m.fx * 317) + 1, y = static_cast<int>(m.fy * 197) + 1;
             const unsigned char* p = &back[static_cast<std::size_t>((y * 320 + x) * 3)];
             const bool there = std::abs(p[0] - m.r) < 24 && std::abs(p[1] - m.g) < 24 && std::abs(p[2] - m.b) < 24;
-            EXPECT_EQ(there, kept) << "mark at " << m.fx << "," << m.fy << " reads " << int(p[0]) << ","
-                                   << int(p[1]) << "," << int(p[2]);
+            EXPECT_EQ(there, kept) << "mark at " << m.fx << "," << m.fy << " reads " << int(p[0]) << "," << int(p[1])
+                                   << "," << int(p[2]);
         }
     }
 }
@@ -557,8 +556,8 @@ TEST_F(PicsToolTest, InfoReportsAFileThatIsNotWholePictures) {
 }
 
 TEST_F(PicsToolTest, BadUsageShowsTheUsageWithStatus64) {
-    for (const char* args : {"", "frobnicate", "generate", "pack out.pic", "unpack x.pic",
-                             "info", "pack --screens mine out.pic a.png"}) {
+    for (const char* args :
+         {"", "frobnicate", "generate", "pack out.pic", "unpack x.pic", "info", "pack --screens mine out.pic a.png"}) {
         SCOPED_TRACE(args);
         const ToolRun r = runTool(args);
         EXPECT_EQ(r.status, 64);

@@ -28,15 +28,15 @@ using xsession::Image;
 using xsession::XServer;
 
 const std::array<screens::Row, 10> SEEDED = {{{9000, 9, "ADA"},
-                                               {7500, 7, "GRACE"},
-                                               {6100, 6, "LINUS"},
-                                               {5000, 5, "KEN"},
-                                               {4200, 4, "DENNIS"},
-                                               {3300, 3, "BARBARA"},
-                                               {2100, 2, "EDSGER"},
-                                               {1500, 2, "NIKLAUS"},
-                                               {800, 1, "ALAN"},
-                                               {120, 1, "JOHN"}}};
+                                              {7500, 7, "GRACE"},
+                                              {6100, 6, "LINUS"},
+                                              {5000, 5, "KEN"},
+                                              {4200, 4, "DENNIS"},
+                                              {3300, 3, "BARBARA"},
+                                              {2100, 2, "EDSGER"},
+                                              {1500, 2, "NIKLAUS"},
+                                              {800, 1, "ALAN"},
+                                              {120, 1, "JOHN"}}};
 
 std::string tableBytes(const std::array<screens::Row, 10>& rows) {
     std::string bytes(160, '\0');
@@ -108,13 +108,12 @@ protected:
     // Waits until the window shows exactly this frame at 4:3.
     void expectScreen(const Frame& want, const std::string& name) {
         const Image expected = screens::scaled(want, rect_.w, rect_.h);
-        auto [got, ok] = xsession::pollScreen(*x_, rect_, [&](const Image& img) {
-            return screens::mismatches(img, expected) == 0;
-        });
+        auto [got, ok] =
+            xsession::pollScreen(*x_, rect_, [&](const Image& img) { return screens::mismatches(img, expected) == 0; });
         xsession::writePng(shots_ / (name + ".png"), got);
         if (!ok) xsession::writePng(shots_ / (name + "-expected.png"), expected);
-        EXPECT_TRUE(ok) << name << ": " << screens::mismatches(got, expected)
-                        << " pixels differ; see " << (shots_ / name).string() << ".png";
+        EXPECT_TRUE(ok) << name << ": " << screens::mismatches(got, expected) << " pixels differ; see "
+                        << (shots_ / name).string() << ".png";
     }
 
     // Waits until the window stands at want and shows the frame fitted to
@@ -129,8 +128,8 @@ protected:
             return off == 0;
         });
         xsession::writePng(shots_ / (name + ".png"), got);
-        EXPECT_TRUE(ok) << name << ": window at " << at.x << "," << at.y << " " << at.w << "x" << at.h << ", "
-                        << off << " pixels off; see " << (shots_ / name).string() << ".png";
+        EXPECT_TRUE(ok) << name << ": window at " << at.x << "," << at.y << " " << at.w << "x" << at.h << ", " << off
+                        << " pixels off; see " << (shots_ / name).string() << ".png";
     }
 
     // Milliseconds until the game has ended, or -1.
@@ -156,9 +155,9 @@ protected:
             return last.shown();
         });
         xsession::writePng(shots_ / (name + ".png"), got);
-        EXPECT_TRUE(ok) << name << ": frame pixels off " << last.frameOff << ", below " << last.belowOff
-                        << ", sea " << last.seaOff << "/" << last.seaPixels << ", border " << last.borderOff
-                        << "/" << last.borderPixels;
+        EXPECT_TRUE(ok) << name << ": frame pixels off " << last.frameOff << ", below " << last.belowOff << ", sea "
+                        << last.seaOff << "/" << last.seaPixels << ", border " << last.borderOff << "/"
+                        << last.borderPixels;
     }
 
     // From the title picture to the level: the key only counts once the
@@ -256,8 +255,8 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
 
     // The window's run in the simulator.
     fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
-    const std::string sim = std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM +
-                            " --replay window.tvr >sim.out 2>sim.err";
+    const std::string sim =
+        std::string("cd '") + dir_.string() + "' && " + TARVOLK_SIM + " --replay window.tvr >sim.out 2>sim.err";
     const int rc = std::system(sim.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), *status) << readFile(dir_ / "sim.err");
@@ -432,8 +431,11 @@ TEST_F(WindowGame, NeverSmallerThan320x240) {
     struct Resize {
         int w, h, wantW, wantH;
     };
-    for (const Resize r : {Resize{100, 100, 320, 240}, {500, 300, 500, 300}, {200, 500, 320, 500},
-                           {640, 100, 640, 240}, {960, 720, 960, 720}}) {
+    for (const Resize r : {Resize{100, 100, 320, 240},
+                           {500, 300, 500, 300},
+                           {200, 500, 320, 500},
+                           {640, 100, 640, 240},
+                           {960, 720, 960, 720}}) {
         x_->xdotool({"windowsize", std::to_string(window_), std::to_string(r.w), std::to_string(r.h)});
         expectFitted(help, {rect_.x, rect_.y, r.wantW, r.wantH},
                      "asked-" + std::to_string(r.w) + "x" + std::to_string(r.h));
