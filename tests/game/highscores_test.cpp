@@ -34,6 +34,14 @@ void fill(Table& t, std::initializer_list<std::int32_t> scores) {
 
 using Bytes = std::vector<unsigned char>;
 
+// The table holds exactly these scores and names, best first.
+void expectTable(const Table& t, const std::pair<std::int32_t, const char*> (&want)[HIGH_SCORE_ENTRIES]) {
+    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
+        EXPECT_EQ(t[i].score, want[i].first) << i;
+        EXPECT_STREQ(t[i].name, want[i].second) << i;
+    }
+}
+
 }  // namespace
 
 TEST(HighScores, InsertionPoint) {
@@ -157,10 +165,7 @@ TEST(HighScores, GamesSavingInTurnKeepEachOthersEntries) {
     const std::pair<std::int32_t, const char*> want[] = {{900, "P0"},  {800, "P1"}, {700, "P2"}, {650, "alice"},
                                                          {650, "bob"}, {600, "P3"}, {500, "P4"}, {400, "P5"},
                                                          {300, "P6"},  {200, "P7"}};
-    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
-        EXPECT_EQ(now[i].score, want[i].first) << i;
-        EXPECT_STREQ(now[i].name, want[i].second) << i;
-    }
+    expectTable(now, want);
     EXPECT_EQ(std::memcmp(a, now, sizeof now), 0) << "the game shows the table it saved";
 }
 
@@ -200,10 +205,7 @@ TEST(HighScores, FailedSaveLeavesNothingALaterSaveMisreads) {
     const std::pair<std::int32_t, const char*> want[] = {{900, "P0"},  {800, "P1"},   {700, "P2"}, {600, "P3"},
                                                          {500, "P4"},  {400, "P5"},   {300, "P6"}, {200, "P7"},
                                                          {180, "bob"}, {150, "alice"}};
-    for (int i = 0; i < HIGH_SCORE_ENTRIES; ++i) {
-        EXPECT_EQ(now[i].score, want[i].first) << i;
-        EXPECT_STREQ(now[i].name, want[i].second) << i;
-    }
+    expectTable(now, want);
 }
 
 // With no other game about, a save writes exactly this game's table, even over
