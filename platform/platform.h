@@ -79,6 +79,13 @@ void pacedStep();
 void tone(int hz);
 void silence();
 
+// --- Notices ----------------------------------------------------------------
+
+// Tells the player of a fault around the game (a save that failed) where the
+// game's frame is not touched: a sign over the window for a few seconds, the
+// page's message line. The caller has written it to stderr already.
+void notice(const char* text);
+
 // --- Break ------------------------------------------------------------------
 
 // Returns 0 to end the program at once with status 0, as DOS's break handler.

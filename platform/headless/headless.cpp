@@ -45,6 +45,7 @@ struct Machine {
     std::vector<headless::PaletteWrite> paletteLog;
     bool logPalette = true;
     std::vector<headless::Tone> tones;
+    std::vector<std::string> notices;
     std::uint64_t limit = 0;  // 0: none
     std::function<void()> keyHook;
 };
@@ -211,6 +212,8 @@ void keepPaletteLog(bool on) {
     if (!on) std::vector<PaletteWrite>().swap(machine().paletteLog);
 }
 const std::vector<Tone>& tones() { return machine().tones; }
+
+const std::vector<std::string>& notices() { return machine().notices; }
 std::uint64_t presentations() { return machine().presentCount; }
 std::uint64_t lastPresentation() { return machine().lastPresent; }
 std::uint64_t pacedSteps() { return machine().pacedCount; }
@@ -272,6 +275,8 @@ void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
 
 void tone(int hz) { machine().tones.push_back({machine().clock, hz}); }
 void silence() { machine().tones.push_back({machine().clock, 0}); }
+
+void notice(const char* text) { machine().notices.emplace_back(text); }
 
 }  // namespace platform
 

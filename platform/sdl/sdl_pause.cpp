@@ -156,3 +156,9 @@ void freezeWhilePaused() {
 }
 
 }  // namespace sdl
+
+namespace platform {
+
+void notice(const char*) {}
+
+}  // namespace platform

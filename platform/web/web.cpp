@@ -329,6 +329,8 @@ void tone(int hz) {
 
 void silence() { host_silence(); }
 
+void notice(const char*) {}
+
 }  // namespace platform
 
 namespace platform::backend {
