@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "platform/platform.h"
+
 PlayStats playStats;
 
 Game::Game()
@@ -32,4 +34,11 @@ void Game::deleteBalls() {
     clear();
 }
 
-void Game::saveHighScores() { scoreFile.save(highScores); }
+void Game::saveHighScores() {
+    scoreFile.save(highScores);
+    // Told on the screen once, however often the saves fail the same way.
+    const std::string& notice = scoreFile.notice();
+    if (notice.empty() || notice == lastNotice_) return;
+    lastNotice_ = notice;
+    platform::notice(notice.c_str());
+}

@@ -14,6 +14,7 @@
 #include "game/highscores.h"
 
 #include <cstdint>
+#include <string>
 
 // How the level ended; LEVEL_RUNNING while it is played.
 enum LevelResult : std::int16_t {
@@ -85,6 +86,7 @@ public:
 
 private:
     HighScoreFile scoreFile{HIGH_SCORE_FILE};
+    std::string lastNotice_;  // the last one told on screen
     void deleteBalls();
 
     // One tick of the level loop; false when the level has ended.

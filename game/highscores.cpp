@@ -117,13 +117,15 @@ TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char
     return r;
 }
 
-bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path) {
+bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path, std::string* notice) {
     unsigned char bytes[HIGH_SCORE_FILE_BYTES];
     toBytes(table, bytes);
     std::string error;
     if (!files::replaceFile(
             path, [&](std::FILE* f) { return files::writeAll(f, bytes, sizeof bytes); }, error)) {
         std::fprintf(stderr, "tarvolk: cannot save the high scores: %s\n", error.c_str());
+        // The reason is what follows the file's name.
+        if (notice) notice->assign("High scores not saved: " + error.substr(error.rfind(": ") + 2));
         return false;
     }
     return true;
@@ -146,9 +148,20 @@ void HighScoreFile::load(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
 }
 
 bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
-    if (blocked_) return false;
-    files::FolderLock lock(path_);
-    if (lock.held()) files::removeStaleTemporaries(path_);
+    notice_.clear();
+    if (blocked_) {
+        notice_ = "High scores not saved: " + path_ + " cannot be read";
+        return false;
+    }
+    files::FolderLock lock(path_, lockWaitMs_);
+    if (lock.held()) {
+        files::removeStaleTemporaries(path_);
+    } else {
+        // The save goes on: the merge below still keeps every entry the
+        // file holds, and a stopped game must not cost this one its score.
+        std::fprintf(stderr, "tarvolk: %s; saving the high scores without waiting for it\n", lock.error().c_str());
+        if (lock.timedOut()) notice_ = "Another game held the high scores: saved without waiting";
+    }
     std::string now, why;
     const TableRead r = readTableFile(path_.c_str(), now, &why);
     if (r == TableRead::Unreadable) {
@@ -166,7 +179,7 @@ bool HighScoreFile::save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]) {
     HighScoreEntry own[HIGH_SCORE_ENTRIES];
     std::memcpy(own, table, sizeof own);
     if (present != seenPresent_ || now != seen_) addNewEntries(table, seen_, now);
-    if (!saveHighScoreTable(table, path_.c_str())) {
+    if (!saveHighScoreTable(table, path_.c_str(), &notice_)) {
         std::memcpy(table, own, sizeof own);
         return false;
     }

@@ -2,6 +2,8 @@
 // in tarvolk.dat (little-endian).
 #pragma once
 
+#include "storage/files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +30,9 @@ enum class TableRead { Read, Missing, Unreadable };
 TableRead loadHighScores(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path, std::string* why = nullptr);
 // Writes the table through a new temporary file renamed over the old one, so
 // a crash or a full disk never leaves a cut table. Reports a failure on stderr.
-bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path);
+// notice, when given, gets a short line for the player on failure.
+bool saveHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], const char* path,
+                        std::string* notice = nullptr);
 
 // The table file as one game sees it. Saves of games sharing a folder take
 // turns, and each first looks at the file again: when another game changed
@@ -40,11 +44,18 @@ public:
     // Loads into a blank table; an unreadable file is reported once on stderr.
     void load(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
     // Saves the table; afterwards the table is what the file holds. A failed
-    // save leaves table and file as they were.
+    // save leaves table and file as they were. When another game holds the
+    // lock for longer than lockWaitMs, the save goes on without it.
     bool save(HighScoreEntry (&table)[HIGH_SCORE_ENTRIES]);
+    // What the last save has to tell the player beyond stderr, in a short
+    // line; empty when all went well.
+    const std::string& notice() const { return notice_; }
+    void setLockWait(int ms) { lockWaitMs_ = ms; }
 
 private:
     std::string path_;
+    std::string notice_;
+    int lockWaitMs_ = files::FolderLock::WAIT_MS;
     bool blocked_ = false;  // the file was there but unreadable: leave it alone
     // What was there when last read or written: present, and its first bytes.
     bool seenPresent_ = false;

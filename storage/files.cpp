@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -223,15 +225,59 @@ void removeStaleTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
-FolderLock::FolderLock(const std::string& path) {
-    fd_ = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        ::close(fd_);
-        fd_ = -1;
-        return;
+namespace {
+
+// What the lock is taken on: the folder, or where it cannot be opened for
+// reading (write and search permission only) the lock file beside path.
+int openLockTarget(const std::string& path, std::string& error) {
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 || errno != EACCES) {
+        if (folder < 0) error = "cannot open the folder of " + path + ": " + reason(errno);
+        return folder;
     }
+    const std::string name = folderOf(path) + "/." + baseOf(path) + ".lock";
+    // Non-blocking: a FIFO put there must not hang the save.
+    int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open the lock file " + name + ": " + reason(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "the lock file " + name + " is not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& path, int waitMs) {
+    const int fd = openLockTarget(path, error_);
+    if (fd < 0) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error_ = "cannot lock the folder of " + path + ": " + reason(errno);
+            break;
+        }
+        if (Clock::now() >= end) {
+            timedOut_ = true;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", waitMs / 1000.0);
+            error_ = "another game has held the lock on the folder of " + path + " for " + seconds + " seconds";
+            break;
+        }
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::close(fd);
 }
 
 FolderLock::~FolderLock() {

@@ -75,17 +75,31 @@ bool writeAll(std::FILE* f, const void* bytes, std::size_t n);
 
 // An exclusive advisory lock on the folder that holds path, so that games
 // running at once take turns; released when the object goes. Locking the
-// folder rather than a file of its own leaves nothing behind.
+// folder rather than a file of its own leaves nothing behind. A folder the
+// player may write but not list cannot be opened for the lock: there the
+// lock is a file, .NAME.lock beside path, made once and never followed if it
+// is a link.
+//
+// It waits at most waitMs: a game stopped while it holds the lock (Ctrl+Z, a
+// debugger, a stalled disk) must not hang every other game's save.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& path);
+    static constexpr int WAIT_MS = 3000;
+
+    explicit FolderLock(const std::string& path, int waitMs = WAIT_MS);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Not held because another holder kept it for the whole wait.
+    bool timedOut() const { return timedOut_; }
+    // Why it is not held, when it is not; empty otherwise.
+    const std::string& error() const { return error_; }
 
 private:
     int fd_ = -1;
+    bool timedOut_ = false;
+    std::string error_;
 };
 
 // Removes temporaries that writers of path killed mid-write left behind.

@@ -265,6 +265,35 @@ TEST_F(HighScoreScreen, NamedEntryIsSavedExactly) {
     EXPECT_STREQ(game->highScores[4].name, "ab");
 }
 
+// A save that fails is told on the screen as well as on stderr, once, though
+// the game saves again when it ends.
+TEST_F(HighScoreScreen, FailedSaveIsToldOnScreenOnce) {
+    {
+        Table t{};
+        fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+        ASSERT_TRUE(saveHighScoreTable(t, HIGH_SCORE_FILE));
+    }
+    auto game = std::make_unique<Game>();
+    game->score = 550;
+    game->level = 3;
+    headless::pushKeyAt(2000, 0x1E61);
+    headless::pushKeyAt(2020, KEY_ENTER);
+    headless::pushKeyAt(2100, KEY_SPACE);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{100, RLIM_INFINITY}, none{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    game->showHighScores();
+    game.reset();  // saves once more as it goes
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_NE(err.find("cannot save the high scores"), std::string::npos) << err;
+    ASSERT_EQ(headless::notices().size(), 1u);
+    EXPECT_EQ(headless::notices()[0], "High scores not saved: File too large");
+}
+
 TEST_F(HighScoreScreen, EscOnTheTableQuits) {
     EXPECT_EXIT(
         {

@@ -120,14 +120,28 @@ TEST(CrashSafeSave, KilledAnywhereLeavesTheOldOrTheNewTable) {
 
 // Two games in one folder, both holding the table they loaded before either
 // saves, save at the same moment: both entries are in the table, which is
-// always whole. Many rounds, so the saves meet in every order.
-TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
+// always whole. Many rounds, so the saves meet in every order. Also in a
+// folder the games may write but not list, where the folder itself cannot be
+// opened for the lock.
+class ConcurrentSave : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Folders, ConcurrentSave, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "Unlistable" : "Plain"; });
+
+TEST_P(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
+    const bool unlistable = GetParam();
     const saves::Bytes low = saves::tableBytes('A');  // scores 1000..100
     fixtures::TempDir dir;
+    if (unlistable) {
+        // Permissions mean nothing to root: the games run as an ordinary user.
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the games an ordinary user";
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+        std::filesystem::permissions(dir.path(), std::filesystem::perms(0333));
+    }
     const std::filesystem::path file = dir.path() / HIGH_SCORE_FILE;
     // More rounds on request, for a longer hunt than the test run's.
     const char* asked = std::getenv("TARVOLK_SAVE_ROUNDS");
-    const int ROUNDS = asked ? std::atoi(asked) : 100;
+    const int ROUNDS = asked ? std::atoi(asked) : unlistable ? 40 : 100;
     int lost = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         fixtures::writeFile(file, low);
@@ -135,8 +149,14 @@ TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
         const std::string scoreA = std::to_string(5000 + round);
         const std::string scoreB = round % 4 == 0 ? scoreA : std::to_string(6000 + round);
         int goA = -1, goB = -1;
-        const pid_t a = startHelper({SAVE_GAME, dir.path().string(), scoreA, "first"}, &goA);
-        const pid_t b = startHelper({SAVE_GAME, dir.path().string(), scoreB, "second"}, &goB);
+        std::vector<std::string> argsA{SAVE_GAME, dir.path().string(), scoreA, "first"};
+        std::vector<std::string> argsB{SAVE_GAME, dir.path().string(), scoreB, "second"};
+        if (unlistable) {
+            argsA.push_back("nobody");
+            argsB.push_back("nobody");
+        }
+        const pid_t a = startHelper(argsA, &goA);
+        const pid_t b = startHelper(argsB, &goB);
         ASSERT_GT(a, 0);
         ASSERT_GT(b, 0);
         ASSERT_EQ(::write(goA, "g", 1), 1);
@@ -160,7 +180,98 @@ TEST(ConcurrentSave, TwoGamesAtOnceLoseNoEntry) {
         lost += 2 - found;
         EXPECT_EQ(found, 2) << "round " << round;
         EXPECT_EQ(t[2].score, 1000) << "the old entries move down, round " << round;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "round " << round;
+        // Only the table is left (and where the folder cannot be listed, the lock file).
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), unlistable ? 2 : 1)
+            << "round " << round;
     }
     std::printf("%d rounds of two games saving at once: %d entries lost\n", ROUNDS, lost);
+}
+
+// A game stopped while it holds the lock (Ctrl+Z at that moment, a debugger)
+// must not hang another game's save: that save waits a while, says so, and
+// saves its entry without losing the table's.
+TEST(StoppedGame, HoldingTheLockDelaysASaveOnlyAWhile) {
+    fixtures::TempDir dir;
+    const std::filesystem::path file = dir.path() / HIGH_SCORE_FILE;
+    fixtures::writeFile(file, saves::tableBytes('A'));
+    HighScoreFile game(file.c_str());
+    HighScoreEntry table[HIGH_SCORE_ENTRIES];
+    game.load(table);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        files::FolderLock lock(file.string());
+        const char c = lock.held() ? 'l' : 'n';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(said, 'l');
+
+    insertHighScore(table, 0, 999999, 9);
+    std::strncpy(table[0].name, "waited", HIGH_SCORE_NAME_BYTES);
+    game.setLockWait(200);
+    testing::internal::CaptureStderr();
+    const bool saved = game.save(table);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+
+    EXPECT_TRUE(saved);
+    EXPECT_NE(err.find("another game has held the lock on the folder of"), std::string::npos) << err;
+    EXPECT_FALSE(game.notice().empty()) << "the player is told on screen too";
+    HighScoreEntry now[HIGH_SCORE_ENTRIES];
+    ASSERT_EQ(loadHighScores(now, file.c_str()), TableRead::Read);
+    EXPECT_EQ(now[0].score, 999999);
+    EXPECT_STREQ(now[0].name, "waited");
+    EXPECT_EQ(now[1].score, 1000) << "the table's entries move down, none is lost";
+}
+
+// Where the folder cannot be listed, the lock is a file beside the table:
+// held by one game, it keeps the next waiting, and a link in its place is
+// never followed.
+TEST(FolderLock, UnlistableFolderLocksThroughAFileNeverALink) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become an ordinary user";
+    fixtures::TempDir dir(fixtures::TempDir::Stay);
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0333));
+    const std::string table = (dir.path() / HIGH_SCORE_FILE).string();
+    const std::string victim = (dir.path() / "victim").string();
+    fixtures::writeFile(victim, Bytes{'v'});
+    ASSERT_EQ(::setegid(65534), 0);
+    ASSERT_EQ(::seteuid(65534), 0);
+    {
+        files::FolderLock first(table);
+        EXPECT_TRUE(first.held()) << first.error();
+        files::FolderLock second(table, 50);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.timedOut());
+    }
+    files::FolderLock again(table, 50);
+    EXPECT_TRUE(again.held()) << "released with its holder: " << again.error();
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+
+    const std::string lockFile = (dir.path() / ("." + std::string(HIGH_SCORE_FILE) + ".lock")).string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(lockFile));
+    std::filesystem::remove(lockFile);
+    std::filesystem::create_symlink(victim, lockFile);
+    ASSERT_EQ(::setegid(65534), 0);
+    ASSERT_EQ(::seteuid(65534), 0);
+    {
+        files::FolderLock linked(table, 50);
+        EXPECT_FALSE(linked.held());
+        EXPECT_FALSE(linked.timedOut());
+        EXPECT_NE(linked.error().find("lock file"), std::string::npos) << linked.error();
+    }
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+    EXPECT_EQ(fixtures::readFile<Bytes>(victim), Bytes{'v'});
 }
