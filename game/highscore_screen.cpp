@@ -17,11 +17,6 @@ constexpr std::int16_t HIGH_SCORES_PICTURE = 2;
 
 std::int16_t rowY(int row) { return static_cast<std::int16_t>(20 + 9 * row); }
 
-[[noreturn]] void abortWithoutPictures(const files::InputFile&) {
-    std::fputs("Abnormal program termination\n", stderr);
-    platform::exitImmediate(3);
-}
-
 }  // namespace
 
 void drawHighScoreTable(const HighScoreEntry (&table)[HIGH_SCORE_ENTRIES], std::int32_t score) {
@@ -49,7 +44,17 @@ void drawYourScore(std::int32_t score) {
 }
 
 void Game::showHighScores() {
-    PicturesFile pictures(abortWithoutPictures);
+    PicturesFile pictures([this](const files::InputFile&) {
+        // No table to show and no name to ask for, but the score made is
+        // saved, unnamed, before the program ends.
+        const int p = highScoreInsertionPoint(highScores, score);
+        if (p >= 0 && score != 0) {
+            insertHighScore(highScores, p, score, level);
+            saveHighScores();
+        }
+        std::fputs("Abnormal program termination\n", stderr);
+        platform::exitImmediate(3);
+    });
     pictures.show(HIGH_SCORES_PICTURE, [this] {
         enterHighScore();
         const KeyWord k = waitKey();

@@ -307,12 +307,26 @@ TEST_F(HighScoreScreen, EscOnTheTableQuits) {
     EXPECT_EQ(fixtures::readFile<Bytes>(HIGH_SCORE_FILE).size(), 160u);
 }
 
-TEST_F(HighScoreScreen, MissingPicturesFileAborts) {
+// The pictures file gone by the time the table is due (moved, deleted, its
+// disk gone): the program ends as ever, but the score made is saved first.
+TEST_F(HighScoreScreen, MissingPicturesFileAbortsButKeepsTheScore) {
+    {
+        Table t{};
+        fill(t, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+        ASSERT_TRUE(saveHighScoreTable(t, HIGH_SCORE_FILE));
+    }
     std::filesystem::remove("tarvolk.pic");
     EXPECT_EXIT(
         {
             Game g;
+            g.score = 550;
+            g.level = 3;
             g.showHighScores();
         },
         ::testing::ExitedWithCode(3), "Abnormal program termination");
+    Table now;
+    ASSERT_EQ(loadHighScores(now, HIGH_SCORE_FILE), TableRead::Read);
+    EXPECT_EQ(now[4].score, 550);
+    EXPECT_EQ(now[4].level, 3);
+    EXPECT_EQ(now[5].score, 500);
 }
