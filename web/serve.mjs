@@ -3,7 +3,8 @@
 //
 //   node web/serve.mjs DIR [--port N]      N = 0 picks a free port
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { open, realpath } from 'node:fs/promises';
+import { constants } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
 const TYPES = {
@@ -32,25 +33,68 @@ if (root === null || !Number.isInteger(port) || port < 0 || port > 65535) {
   process.exit(64);
 }
 root = resolve(root);
+const realRoot = await realpath(root).catch((e) => {
+  console.error(`serve: cannot serve ${root}: ${e.message}`);
+  process.exit(1);
+});
 
-const server = createServer(async (request, response) => {
-  const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-  if (file !== root && !file.startsWith(root + sep)) {
-    response.writeHead(403).end();
+// The file a request names, inside the folder even through links, or null.
+async function fileOf(url) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return null;  // a malformed escape
+  }
+  if (path.includes('\0')) return null;
+  const file = normalize(join(realRoot, path.endsWith('/') ? path + 'index.html' : path));
+  const inside = (p) => p === realRoot || p.startsWith(realRoot + sep);
+  if (!inside(file)) return null;
+  const real = await realpath(file).catch(() => null);
+  if (real === null) return file;  // not there: a 404 whatever the name
+  return inside(real) ? real : null;
+}
+
+// Whole regular files only: a FIFO or a device must not hold the server up.
+async function readRegular(file) {
+  const handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK);
+  try {
+    if (!(await handle.stat()).isFile()) return null;
+    return await handle.readFile();
+  } finally {
+    await handle.close();
+  }
+}
+
+async function answer(request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    response.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;
   }
-  try {
-    const body = await readFile(file);
-    response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': body.length,
-      'Cache-Control': 'no-cache',
-    });
-    response.end(request.method === 'HEAD' ? undefined : body);
-  } catch {
-    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  const file = await fileOf(request.url);
+  if (file === null) {
+    response.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
+    return;
   }
+  const body = await readRegular(file).catch(() => null);
+  if (body === null) {
+    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    return;
+  }
+  response.writeHead(200, {
+    'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+    'Content-Length': body.length,
+    'Cache-Control': 'no-cache',
+  });
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
+
+const server = createServer((request, response) => {
+  answer(request, response).catch((e) => {
+    console.error(`serve: ${request.url}: ${e.message}`);
+    if (!response.headersSent) response.writeHead(500).end();
+    else response.destroy();
+  });
 });
 server.on('error', (e) => {
   const why = e.code === 'EADDRINUSE' ? 'the port is taken (--port N picks another, 0 any free one)' : e.message;
