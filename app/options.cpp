@@ -27,14 +27,6 @@ std::string plainNames(const Option& o) {
     return s;
 }
 
-// A help text without its marks.
-std::string plain(const char* marked) {
-    std::string s;
-    for (const char* p = marked; *p; ++p)
-        if (*p != '*' && *p != '<' && *p != '>') s += *p;
-    return s;
-}
-
 // Roff shows a plain '-' as a hyphen, which is not what is typed.
 std::string roffEscaped(char c) {
     if (c == '-') return "\\-";
@@ -128,7 +120,21 @@ std::string helpText(const Program& program) {
     std::size_t column = 0;
     for (const Option& o : program.options) column = std::max(column, plainNames(o).size());
     column += 4;  // two before the names, two after
-    out += '\n';
+    if (!program.keys.empty()) {
+        out += "\nKeys:\n";
+        std::size_t keyColumn = 0;
+        for (const Key& k : program.keys) keyColumn = std::max(keyColumn, std::strlen(k.keys));
+        keyColumn += 4;
+        for (const Key& k : program.keys) {
+            const std::string names = std::string("  ") + k.keys;
+            out += names;
+            out.append(keyColumn - names.size(), ' ');
+            wrap(out, plain(k.help), keyColumn, WIDTH);
+        }
+        out += "\nOptions:\n";
+    } else {
+        out += '\n';
+    }
     for (const Option& o : program.options) {
         const std::string names = "  " + plainNames(o);
         out += names;
@@ -136,6 +142,42 @@ std::string helpText(const Program& program) {
         wrap(out, plain(o.help), column, WIDTH);
     }
     return out;
+}
+
+namespace {
+
+// A help text as roff lines, a sentence a line, as roff likes it.
+std::string roffText(const char* marked) {
+    std::string out;
+    bool lineStart = true;
+    bool bold = false;
+    for (const char* p = marked; *p; ++p) {
+        if (lineStart && (*p == '.' || *p == '\'')) out += "\\&";
+        lineStart = false;
+        if (*p == '*') {
+            bold = !bold;
+            out += bold ? "\\fB" : "\\fR";
+        } else if (*p == '<') {
+            out += "\\fI";
+        } else if (*p == '>') {
+            out += "\\fR";
+        } else if (*p == ' ' && p > marked && p[-1] == '.') {
+            out += '\n';
+            lineStart = true;
+        } else {
+            out += roffEscaped(*p);
+        }
+    }
+    return out + '\n';
+}
+
+}  // namespace
+
+std::string plain(const char* marked) {
+    std::string s;
+    for (const char* p = marked; *p; ++p)
+        if (*p != '*' && *p != '<' && *p != '>') s += *p;
+    return s;
 }
 
 std::string manOptions(const Program& program) {
@@ -149,27 +191,18 @@ std::string manOptions(const Program& program) {
             out += roffValue(o.value);
         }
         out += '\n';
-        // A sentence a line, as roff likes it.
-        bool lineStart = true;
-        bool bold = false;
-        for (const char* p = o.help; *p; ++p) {
-            if (lineStart && (*p == '.' || *p == '\'')) out += "\\&";
-            lineStart = false;
-            if (*p == '*') {
-                bold = !bold;
-                out += bold ? "\\fB" : "\\fR";
-            } else if (*p == '<') {
-                out += "\\fI";
-            } else if (*p == '>') {
-                out += "\\fR";
-            } else if (*p == ' ' && p > o.help && p[-1] == '.') {
-                out += '\n';
-                lineStart = true;
-            } else {
-                out += roffEscaped(*p);
-            }
-        }
-        out += '\n';
+        out += roffText(o.help);
+    }
+    return out;
+}
+
+std::string manKeys(const Program& program) {
+    std::string out;
+    for (const Key& k : program.keys) {
+        // The tags are wider than the default indent: the first sets one for all.
+        out += &k == program.keys.data() ? ".TP 18\n" : ".TP\n";
+        out += roffWord(k.keys, "\\fB") + '\n';
+        out += roffText(k.help);
     }
     return out;
 }

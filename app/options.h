@@ -27,11 +27,19 @@ struct Option {
     Info info = Info::None;
 };
 
+// A key of the game and what it does, for --help, the manual and the README,
+// which a test holds to the same words. Marked up as Option::help.
+struct Key {
+    const char* keys;  // "Alt+Enter, F11"
+    const char* help;
+};
+
 struct Program {
     const char* name;   // as the version line and the messages name it
     const char* usage;  // the "usage:" lines, each ending in a newline
     const char* about;  // a paragraph --help shows before the options, or nullptr
     std::span<const Option> options;
+    std::span<const Key> keys = {};
 };
 
 struct Given {
@@ -59,6 +67,10 @@ void answerInfo(const Program& program, const Parsed& parsed);
 std::string helpText(const Program& program);
 // The options as the .TP paragraphs of a manual page.
 std::string manOptions(const Program& program);
+// The keys likewise.
+std::string manKeys(const Program& program);
+// Text marked up for the manual, plain.
+std::string plain(const char* marked);
 
 // The version every program and replay file carries.
 extern const char* const version;

@@ -49,6 +49,21 @@ constexpr Option GAME_OPTIONS[] = {
     {GameVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},
 };
 
+// The same words stand in the README's table of keys.
+constexpr options::Key GAME_KEYS[] = {
+    {"Arrow keys",
+     "Steer; a direction, once pressed, is kept. At sea the opposite arrow stops you; pressed again, it turns "
+     "you onto your own trail, which costs a life. After coming ashore you stand still until you press a key."},
+    {"Space", "Stop."},
+    {"Esc", "Give up the game; the high-score table follows. On the table, leave Tarvolk."},
+    {"Alt+Enter, F11", "Full screen on and off; *--fullscreen* starts in it."},
+    {"Pause",
+     "Pause until another key is pressed: the picture dims under a PAUSED sign. Losing the window's focus "
+     "pauses too."},
+    {"F12", "Save a screenshot, <tarvolk-NNNN.png>, in the game's folder."},
+    {"Ctrl+C", "Break: a beep of a second, then the game ends, as on DOS."},
+};
+
 }  // namespace
 
 constinit const options::Program simProgram = {
@@ -63,9 +78,9 @@ constinit const options::Program simProgram = {
 constinit const options::Program gameProgram = {
     "tarvolk",
     "usage: tarvolk [--fullscreen] [--record FILE | --replay FILE [--speed N]]\n",
-    "Uncover more than 70% of each picture. Arrows steer, Space stops,\n"
-    "Esc leaves a level. Alt+Enter or F11: full screen. Pause: pause.\n"
-    "F12: screenshot. A gamepad's d-pad or left stick steers too.\n"
-    "Reads tarvolk.pic and keeps tarvolk.dat in the current folder.",
+    "Uncover more than 70% of each picture. A gamepad plays too: the d-pad or\n"
+    "the left stick steers, the south button is Space, Start is Enter and Back\n"
+    "is Esc. Reads tarvolk.pic and keeps tarvolk.dat in the current folder.",
     GAME_OPTIONS,
+    GAME_KEYS,
 };

@@ -175,4 +175,74 @@ TEST(Options, HelpAndManualPageDescribeTheSameOptions) {
     }
 }
 
+using KeyTexts = std::map<std::string, std::string>;
+
+// The rows of the README's table of keys, code marks taken off.
+KeyTexts fromReadme(const std::string& readme) {
+    KeyTexts k;
+    std::istringstream in(readme.substr(readme.find("## How to play")));
+    const std::regex row(R"(^\| ([^|]+) \| ([^|]+) \|$)");
+    for (std::string line; std::getline(in, line) && line.rfind("## Where", 0) != 0;) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row) || m[1] == "Key") continue;
+        k[m[1]] = std::regex_replace(std::string(m[2]), std::regex("`"), "");
+    }
+    return k;
+}
+
+// The "Keys:" block of --help: a key, two spaces or more, its text, and the
+// lines below it indented further.
+KeyTexts fromHelpKeys(const std::string& help) {
+    KeyTexts k;
+    std::istringstream in(help.substr(help.find("\nKeys:\n") + 7));
+    const std::regex first(R"(^  (\S+(?: \S+)*)  +(.*)$)");
+    std::string* text = nullptr;
+    for (std::string line; std::getline(in, line) && !line.empty();) {
+        std::smatch m;
+        if (line.rfind("   ", 0) != 0 && std::regex_match(line, m, first)) {
+            text = &(k[m[1]] = m[2]);
+        } else if (text) {
+            *text += " " + line.substr(line.find_first_not_of(' '));
+        }
+    }
+    return k;
+}
+
+// The manual's .TP paragraphs of the keys.
+KeyTexts fromManualKeys(const std::string& roff) {
+    KeyTexts k;
+    std::istringstream in(roff);
+    std::string line, *text = nullptr;
+    bool tag = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".TP", 0) == 0) {
+            tag = true;
+        } else if (tag) {
+            text = &k[unroff(line)];
+            tag = false;
+        } else if (text) {
+            *text += (text->empty() ? "" : " ") + unroff(line);
+        }
+    }
+    return k;
+}
+
+// Every key is described in the same words by --help, the manual and the
+// README: a text changed in one place only fails here.
+TEST(Options, KeysAreDescribedAlikeEverywhere) {
+    KeyTexts table;
+    for (const options::Key& k : gameProgram.keys) table[k.keys] = options::plain(k.help);
+    ASSERT_GE(table.size(), 5u);
+    EXPECT_EQ(fromReadme(fixtures::readFile(TARVOLK_README)), table) << "README.md's table of keys";
+#ifdef TARVOLK_GAME
+    fixtures::TempDir dir;
+    int status = 0;
+    EXPECT_EQ(fromHelpKeys(run(std::string("DISPLAY= ") + TARVOLK_GAME + " --help", status)), table);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fromManualKeys(fixtures::readFile(std::string(TARVOLK_MAN_OPTIONS) + "/tarvolk.keys")), table);
+    const std::string page = fixtures::readFile(std::string(TARVOLK_MAN_SOURCE) + "/tarvolk.6.in");
+    EXPECT_NE(page.find(".SH KEYS\n@TARVOLK_KEYS@\n"), std::string::npos);
+#endif
+}
+
 }  // namespace
