@@ -1,6 +1,7 @@
 // The installed launcher against a stand-in game that says where it was
-// started and with what: what it does with a data folder someone has
-// tampered with.
+// started and with what: which arguments it reads as information requests,
+// and what it does with a data folder someone has tampered with.
+#include "app/programs.h"
 #include "fixtures.h"
 #include "install_tree.h"
 #include "xsession.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -77,6 +79,30 @@ protected:
 };
 fixtures::TempDir* Launcher::tree_ = nullptr;
 fs::path* Launcher::launcher_ = nullptr;
+
+// Every option of the game's table placed before --version, and each of the
+// information options after a flag: the launcher reads them as the game does.
+TEST_F(Launcher, ReadsTheArgumentsAsTheGamesOptionTableSays) {
+    for (const options::Option& o : gameProgram.options) {
+        for (const char* name : {o.name, o.alias}) {
+            if (!name) continue;
+            SCOPED_TRACE(name);
+            std::vector<std::string> args{name, "--version"};
+            std::vector<std::string> passed = args;
+            const bool info = o.info != options::Info::None || !o.value;
+            if (o.info != options::Info::None) args = passed = {"--fullscreen", name};
+            // A file named on the command line is the caller's.
+            if (o.value && !std::strcmp(o.value, "FILE")) passed[1] = (caller_ / "--version").string();
+            const Launch r = launch(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            ASSERT_FALSE(r.out.empty()) << r.err;
+            EXPECT_EQ(r.out[0], (info ? caller_ : data_).string());
+            EXPECT_EQ(std::vector<std::string>(r.out.begin() + 1, r.out.end()), passed);
+            EXPECT_EQ(fs::exists(home_ / ".local"), !info) << "the data folder";
+            fs::remove_all(home_ / ".local");
+        }
+    }
+}
 
 // Every path under root with what is there: a file's bytes, a link's target.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
