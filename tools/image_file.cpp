@@ -19,6 +19,7 @@ namespace {
 std::uint32_t be32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
+std::uint32_t le16(const unsigned char* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
 std::uint32_t le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
@@ -86,8 +87,15 @@ bool identify(const std::string& path, Format& format, long long& w, long long& 
         }
     } else if (n >= 2 && head[0] == 'B' && head[1] == 'M') {
         format = Format::Bmp;
-        known = n >= 26;
-        if (known) {
+        // OS/2's 12-byte header has 16-bit sizes; Windows' (40 bytes and more)
+        // signed 32-bit ones, a negative height for rows from the top down.
+        const std::uint32_t header = n >= 18 ? le32(head + 14) : 0;
+        if (header == 12 && n >= 22) {
+            known = true;
+            w = le16(head + 18);
+            h = le16(head + 20);
+        } else if (header >= 40 && n >= 26) {
+            known = true;
             w = static_cast<std::int32_t>(le32(head + 18));
             h = std::llabs(static_cast<std::int32_t>(le32(head + 22)));
         }

@@ -1,6 +1,7 @@
 // cmake --install into a throw-away prefix (or DESTDIR), then the installed
 // game started as a player's desktop would start it.
 #include "fixtures.h"
+#include "install_tree.h"
 #include "screens.h"
 #include "xsession.h"
 
@@ -16,20 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::readFile;
+using installtree::install;
 
 const std::string APP_ID = "io.github.tarvolk.Tarvolk";
-
-// Installs the build into a fresh folder; returns where the prefix landed.
-// With DESTDIR the prefix is a system one (/usr) under the staging folder.
-fs::path install(const fs::path& root, bool destdir) {
-    int status = -1;
-    std::vector<std::string> argv{CMAKE_COMMAND, "--install", TARVOLK_BUILD_DIR, "--prefix",
-                                  destdir ? "/usr" : root.string()};
-    std::map<std::string, std::string> env{{"DESTDIR", destdir ? root.string() : ""}};
-    std::string out = xsession::capture(argv, env, &status);
-    EXPECT_EQ(status, 0) << out;
-    return destdir ? root / "usr" : root;
-}
 
 // Width and height from a PNG's header.
 std::pair<int, int> pngSize(const fs::path& p) {

@@ -2,9 +2,9 @@
 #include "formats/pictures.h"
 #include "field/sprites.h"
 #include "fixtures.h"
+#include "pics_tool.h"
 #include "platform/headless/headless.h"
 #include "reset.h"
-#include "slack.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -28,64 +28,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;  // stdout and stderr together
-};
-
-ToolRun runTool(const std::string& args) {
-    // A hang shows as the timeout's status 124.
-    const std::string cmd =
-        "timeout " + testslack::patientSeconds(60) + " '" + TARVOLK_PICS_TOOL + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ToolRun r{-1, {}};
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
 using fixtures::readFile;
-
-std::string q(const fs::path& p) {
-    std::string quoted = "'";
-    quoted += p.string();
-    quoted += '\'';
-    return quoted;
-}
-
-class PicsToolTest : public ::testing::Test {
-protected:
-    void SetUp() override { fixtures::resetGlobals(); }
-    fixtures::TempDir tmp{fixtures::TempDir::Stay, "pics"};
-    const fs::path& dir = tmp.path();
-};
-
-// 8-bit RGB, row-major.
-using Rgb8 = std::vector<unsigned char>;
-
-bool writeRgbPng(const fs::path& path, const Rgb8& rgb, int w, int h) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(w);
-    img.height = static_cast<png_uint_32>(h);
-    img.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
-
-bool readRgbPng(const fs::path& path, Rgb8& rgb, int& w, int& h) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.assign(PNG_IMAGE_SIZE(img), 0);
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-}
+using picstool::packFile;
+using picstool::PicsToolTest;
+using picstool::q;
+using picstool::readRgbPng;
+using picstool::Rgb8;
+using picstool::runTool;
+using picstool::sixKey;
+using picstool::ToolRun;
+using picstool::writeRgbPng;
 
 // A smooth scene with a few hard edges over the 4:3 screen's 320x240 square
 // units, sampled at point (u, v) of it.
@@ -281,28 +233,14 @@ TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
     }
 }
 
-// Packs one image with the default screens and gives back picture 3 as RGB.
-// Unless told otherwise, info must find nothing wrong with it.
+// Packs one image, as a PNG, with the default screens and gives back picture
+// 3 as RGB. Unless told otherwise, info must find nothing wrong with it.
 ::testing::AssertionResult packOne(const fs::path& dir, const Rgb8& rgb, int w, int h, Rgb8& back,
                                    std::string* output = nullptr, bool checked = true) {
-    const fs::path src = dir / "image.png", pic = dir / "own.pic", out = dir / "unpacked";
+    const fs::path src = dir / "image.png";
     if (!writeRgbPng(src, rgb, w, h)) return ::testing::AssertionFailure() << "cannot write " << src;
-    const ToolRun pack = runTool("pack --screens default " + q(pic) + " " + q(src));
-    if (output) *output = pack.output;
-    if (pack.status != 0) return ::testing::AssertionFailure() << "pack failed: " << pack.output;
-    const ToolRun info = runTool("info " + q(pic));
-    if (checked && info.status != 0) return ::testing::AssertionFailure() << "info: " << info.output;
-    if (runTool("unpack " + q(pic) + " " + q(out)).status != 0) return ::testing::AssertionFailure() << "unpack failed";
-    int bw = 0, bh = 0;
-    if (!readRgbPng(out / "picture-03.png", back, bw, bh) || bw != 320 || bh != 200)
-        return ::testing::AssertionFailure() << "picture 3 is not 320x200";
-    fs::remove_all(out);
-    return ::testing::AssertionSuccess();
+    return packFile(dir, src, back, output, checked);
 }
-
-// An eight-bit component as the DAC's six bits.
-int six(unsigned char v) { return (v * 63 + 127) / 255; }
-int sixKey(const unsigned char* p) { return (six(p[0]) << 12) | (six(p[1]) << 6) | six(p[2]); }
 
 TEST_F(PicsToolTest, PackFitsTheFourByThreeScreenAndKeepsRoundThingsRound) {
     // A white disc in the middle and coloured marks at the edges; photo-like
