@@ -34,6 +34,10 @@ bool encode(std::FILE* f, const Image& im) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(im.width), static_cast<png_uint_32>(im.height), 8, im.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (im.palette) png_set_PLTE(png, info, im.palette, 256);
+    // The game's screen showed its pixels 1.2 times as tall as wide (320x200
+    // at 4:3): viewers that honour pHYs show a frame as the screen did.
+    if (im.width == SCREEN_W && im.height == SCREEN_H)
+        png_set_pHYs(png, info, SCREEN_PIXELS_PER_UNIT_X, SCREEN_PIXELS_PER_UNIT_Y, PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     const auto stride = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.bytesPerPixel);
     for (int y = 0; y < im.height; ++y)

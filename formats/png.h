@@ -8,6 +8,10 @@
 
 namespace pngfile {
 
+// A frame of the screen (320x200) carries the screen's pixel shape, six
+// pixels a unit across and five down: a pixel is 1.2 times as tall as wide.
+constexpr unsigned SCREEN_PIXELS_PER_UNIT_X = 6, SCREEN_PIXELS_PER_UNIT_Y = 5;
+
 // An 8-bit indexed PNG of pixels with a six-bit palette (768 bytes).
 bool writeIndexed(const std::string& path, const std::uint8_t* pixels, int width, int height,
                   const std::uint8_t* palette6, std::string& error);

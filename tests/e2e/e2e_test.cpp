@@ -73,6 +73,9 @@ TEST(EndToEnd, NoPicturesFile) {
             if (c == 1 && shot.rgb[3] == 255) ++white;
         }
     EXPECT_GT(white, 100) << "the message shows white on the screen";
+    // Viewers show it as the 4:3 screen did: a pixel 1.2 times as tall as wide.
+    EXPECT_EQ(shot.pixelsPerUnitX, 6u);
+    EXPECT_EQ(shot.pixelsPerUnitY, 5u);
 }
 
 TEST(EndToEnd, BreakEndsAtOnceWritingNothing) {

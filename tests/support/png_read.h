@@ -13,7 +13,8 @@ namespace fixtures {
 struct IndexedImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
-    std::vector<std::uint8_t> rgb;  // 3 bytes per palette entry, eight bits
+    std::vector<std::uint8_t> rgb;                    // 3 bytes per palette entry, eight bits
+    unsigned pixelsPerUnitX = 0, pixelsPerUnitY = 0;  // the pixel's shape, when pHYs gives it
 };
 
 inline bool readIndexedPng(const std::string& path, IndexedImage& out) {
@@ -32,6 +33,12 @@ inline bool readIndexedPng(const std::string& path, IndexedImage& out) {
     out.height = static_cast<int>(png_get_image_height(png, info));
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
         png_error(png, "not 8-bit indexed");
+    png_uint_32 ppuX = 0, ppuY = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &ppuX, &ppuY, &unit)) {
+        out.pixelsPerUnitX = ppuX;
+        out.pixelsPerUnitY = ppuY;
+    }
     png_colorp colours = nullptr;
     int n = 0;
     png_get_PLTE(png, info, &colours, &n);
