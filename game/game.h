@@ -86,7 +86,9 @@ public:
 
 private:
     HighScoreFile scoreFile{HIGH_SCORE_FILE};
-    std::string lastNotice_;  // the last one told on screen
+    std::string lastNotice_;   // the last one told on screen
+    std::string titleStatus_;  // the last one the title was given
+    void showStatusInTitle();
     void deleteBalls();
 
     // One tick of the level loop; false when the level has ended.

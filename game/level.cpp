@@ -5,6 +5,8 @@
 #include "game/pictures_file.h"
 #include "platform/platform.h"
 
+#include <cstdio>
+
 void Game::startLevel(std::int16_t n) {
     level = n;
     timer = 0.0;
@@ -119,6 +121,8 @@ bool Game::loseLife() {
 
 void Game::endLevel(LevelResult how) {
     result = how;
+    titleStatus_.clear();
+    platform::showStatus("");
     picture->fadeOut(0, 0, 255);
 }
 
@@ -129,7 +133,18 @@ void Game::advanceTimerAndDisplay() {
     captureGauge.setValue(static_cast<double>(playfield.uncoveredCount) / INTERIOR_CELLS);
     captureGauge.update();
     status.expireMessage(messageClock());
+    showStatusInTitle();
     platform::sleepMs(TICK_MS);
+}
+
+void Game::showStatusInTitle() {
+    char text[80];
+    const int share = static_cast<int>(100.0 * playfield.uncoveredCount / INTERIOR_CELLS);
+    std::snprintf(text, sizeof text, "level %d, %d%%, %d %s, %ld", level, share, lives, lives == 1 ? "life" : "lives",
+                  static_cast<long>(score));
+    if (titleStatus_ == text) return;
+    titleStatus_ = text;
+    platform::showStatus(text);
 }
 
 // A full timer starts again from empty and brings in one more land ball.

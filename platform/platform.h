@@ -86,6 +86,10 @@ void silence();
 // page's message line. The caller has written it to stderr already.
 void notice(const char* text);
 
+// What the window's title tells after the game's name: the state of the level
+// being played ("level 3, 54%, 4 lives, 12840"), or nothing (empty).
+void showStatus(const char* text);
+
 // --- Break ------------------------------------------------------------------
 
 // Returns 0 to end the program at once with status 0, as DOS's break handler.

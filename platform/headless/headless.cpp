@@ -46,6 +46,7 @@ struct Machine {
     bool logPalette = true;
     std::vector<headless::Tone> tones;
     std::vector<std::string> notices;
+    std::string status;
     std::uint64_t limit = 0;  // 0: none
     std::function<void()> keyHook;
 };
@@ -214,6 +215,8 @@ void keepPaletteLog(bool on) {
 const std::vector<Tone>& tones() { return machine().tones; }
 
 const std::vector<std::string>& notices() { return machine().notices; }
+
+const std::string& status() { return machine().status; }
 std::uint64_t presentations() { return machine().presentCount; }
 std::uint64_t lastPresentation() { return machine().lastPresent; }
 std::uint64_t pacedSteps() { return machine().pacedCount; }
@@ -277,6 +280,8 @@ void tone(int hz) { machine().tones.push_back({machine().clock, hz}); }
 void silence() { machine().tones.push_back({machine().clock, 0}); }
 
 void notice(const char* text) { machine().notices.emplace_back(text); }
+
+void showStatus(const char* text) { machine().status = text; }
 
 }  // namespace platform
 

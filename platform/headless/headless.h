@@ -54,6 +54,8 @@ void clearPaletteLog();
 // never reads it switches it off, so it does not grow with every fade.
 void keepPaletteLog(bool on);
 const std::vector<Tone>& tones();
+// The status the title would show now.
+const std::string& status();
 // The notices given, in order.
 const std::vector<std::string>& notices();
 std::uint64_t presentations();

@@ -150,7 +150,7 @@ void freezeWhilePaused() {
     }
     // As the game left it: a change made before the pause shows when it falls due.
     drawShown(false);
-    SDL_SetWindowTitle(s.window, TITLE);
+    SDL_SetWindowTitle(s.window, windowTitle().c_str());
     s.lastFullPumpUs = -IDLE_PUMP_US;
     s.inFreeze = false;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,6 +25,8 @@
 namespace sdl {
 
 constexpr const char* TITLE = "Tarvolk";
+// TITLE with the game's status after it, when it has one.
+std::string windowTitle();
 // Until the display tells its refresh rate.
 constexpr std::int64_t DEFAULT_PERIOD_US = 1000000 / 60;
 // Calls that follow one another closely (a key test, then a sleep) read the
@@ -42,6 +45,7 @@ constexpr std::int64_t GAMEPAD_POLL_US = 10000;
 struct State {
     // The window and what draws into it (sdl_window.cpp, sdl_probe.cpp).
     bool startFullscreen = false;
+    std::string status;  // the game's, for the title
     // Full screen made by moving and sizing the window, where no window
     // manager would act on SDL's request; the window's place before it.
     bool ownFullscreen = false;

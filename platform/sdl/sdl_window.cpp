@@ -133,7 +133,24 @@ void readRefreshRate() {
 
 }  // namespace sdl
 
+namespace sdl {
+
+std::string windowTitle() {
+    const std::string& status = windowState().status;
+    return status.empty() ? std::string(TITLE) : std::string(TITLE) + ": " + status;
+}
+
+}  // namespace sdl
+
 namespace platform {
+
+void showStatus(const char* text) {
+    sdl::State& s = sdl::windowState();
+    if (s.status == text) return;
+    s.status = text;
+    // The pause's title stays until the pause ends, which puts this one up.
+    if (s.window && !s.inFreeze) SDL_SetWindowTitle(s.window, sdl::windowTitle().c_str());
+}
 
 bool startupOption(const char* option) {
     if (std::strcmp(option, "--fullscreen") != 0) return false;

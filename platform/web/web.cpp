@@ -331,6 +331,8 @@ void silence() { host_silence(); }
 
 void notice(const char*) {}
 
+void showStatus(const char*) {}
+
 }  // namespace platform
 
 namespace platform::backend {

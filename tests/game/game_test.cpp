@@ -160,6 +160,29 @@ TEST_F(GameTest, EscQuitsWithoutBallsMovingOrLivesLost) {
     EXPECT_NE(game->player, nullptr);
 }
 
+// While a level is played the window's title tells its state; between levels
+// it tells nothing.
+TEST_F(GameTest, TitleTellsTheLevelWhilePlaying) {
+    struct Case {
+        std::int16_t lives;
+        const char* title;
+    };
+    for (const Case c : {Case{4, "level 3, 0%, 4 lives, 12840"}, Case{1, "level 3, 0%, 1 life, 12840"}}) {
+        game->startLevel(3);
+        game->score = 12840;
+        game->lives = c.lives;
+        auto seen = std::make_shared<std::string>();
+        const std::uint64_t start = playStats.ticks;
+        headless::setKeyHook([seen, start] {
+            if (playStats.ticks - start == 2 && seen->empty()) *seen = headless::status();
+            if (playStats.ticks - start >= 3 && headless::keysWaiting() == 0) headless::pushKey(KEY_ESC);
+        });
+        game->runLevel();
+        EXPECT_EQ(*seen, c.title);
+        EXPECT_EQ(headless::status(), "") << "the level has ended";
+    }
+}
+
 TEST_F(GameTest, TimerWrapsOnThe1001stTickAndBringsALandBall) {
     game->startLevel(1);
     removeBalls();
