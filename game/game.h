@@ -39,6 +39,12 @@ const Point PLAYER_START{30, 0};
 extern const char* const PICTURES_FILE;
 extern const char* const CANT_OPEN_PICTURES;
 
+// The high-score table file of the game object: HIGH_SCORE_FILE in the folder
+// the game runs in, unless a program keeps it elsewhere. Set before the game
+// object is made; path must last until then.
+void keepHighScoresIn(const char* path);
+const char* highScoreFilePath();
+
 // What a run has done so far, for the simulator's report and the tests.
 struct PlayStats {
     std::uint64_t ticks = 0;
@@ -84,7 +90,7 @@ public:
     HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
 
 private:
-    HighScoreFile scoreFile{HIGH_SCORE_FILE};
+    HighScoreFile scoreFile{highScoreFilePath()};
     void deleteBalls();
 
     // One tick of the level loop; false when the level has ended.
