@@ -18,7 +18,7 @@ constexpr Option SIM_OPTIONS[] = {
      "May be given more than once."},
     {SimLimit, "--limit", nullptr, "MS",
      "End the run at virtual time <MS> with exit status 124. <MS> must be above 0; the default is 3600000, "
-     "one virtual hour."},
+     "one virtual hour, except with *--replay*, which plays to its end."},
     {SimBot, "--bot", nullptr, nullptr,
      "Let the automatic player steer; it clears level after level. Cannot be combined with *--keys*."},
     {SimReport, "--report", nullptr, "FILE",

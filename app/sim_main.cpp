@@ -87,7 +87,7 @@ std::string jsonReport(int status) {
 int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed;
     std::string keysFile, reportFile;
-    std::uint64_t limit = 3600000;
+    std::optional<std::uint64_t> limit;
     bool bot = false;
     struct ShotArg {
         std::uint64_t ms;
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
             break;
         }
         case SimLimit:
-            if (!parseNumber(g.value, limit) || limit == 0) usage("--limit needs a number above 0");
+            if (!parseNumber(g.value, n) || n == 0) usage("--limit needs a number above 0");
+            limit = n;
             break;
         case SimBot: bot = true; break;
         case SimReport: reportFile = fromStart(g.value); break;
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
         installBot(player);
     }
     for (const ShotArg& s : shots) headless::scheduleShot(s.ms, s.path);
-    headless::setLimit(limit);
+    // A replay plays to its end unless told otherwise.
+    headless::setLimit(limit.value_or(replays.replay.empty() ? 3600000 : 0));
     headless::keepPaletteLog(false);
     if (!reportFile.empty()) {
         headless::setExitHook([reportFile](int status) {

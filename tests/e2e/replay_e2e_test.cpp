@@ -90,6 +90,16 @@ TEST(Replays, PlayBackTheRecordedGame) {
     }
 }
 
+// A replay longer than the simulator's default limit plays to its end.
+TEST(Replays, ALongReplayPlaysToItsEnd) {
+    fixtures::TempDir dir;
+    usePictures();
+    const SimRun recorded = sim(std::string(SKIP_INTRO) + "3700000 Esc\n", "--limit 4000000 --record long.tvr");
+    ASSERT_EQ(recorded.status, 1) << recorded.err;
+    EXPECT_EQ(simIn("--replay long.tvr").status, 1);
+    EXPECT_EQ(simIn("--replay long.tvr --limit 1000").status, 124);
+}
+
 TEST(Replays, BadReplaysAreRefusedWithAReason) {
     fixtures::TempDir dir;
     usePictures();
