@@ -7,11 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {
-
-// A piece of a bad line as a message shows it: non-printing bytes escaped and
-// cut to a readable length.
-std::string shown(const std::string& text) {
+std::string shownInMessage(const std::string& text) {
     constexpr std::size_t MAX = 40;
     std::string out;
     for (std::size_t i = 0; i < text.size() && i < MAX; ++i) {
@@ -27,8 +23,6 @@ std::string shown(const std::string& text) {
     if (text.size() > MAX) out += "...";
     return out;
 }
-
-}  // namespace
 
 KeyScript parseKeyScript(std::istream& in) {
     KeyScript script;
@@ -50,7 +44,7 @@ KeyScript parseKeyScript(std::istream& in) {
         if (end == std::string::npos) return fail("expected \"MS KEY\"");
         const std::string ms = line.substr(start, end - start);
         for (char c : ms)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad time \"" + shown(ms) + "\"");
+            if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad time \"" + shownInMessage(ms) + "\"");
         if (ms.size() > 12) return fail("time out of range");
         std::size_t keyStart = line.find_first_not_of(" \t", end);
         if (keyStart == std::string::npos) return fail("missing key");
@@ -60,7 +54,7 @@ KeyScript parseKeyScript(std::istream& in) {
         const std::uint64_t t = std::strtoull(ms.c_str(), nullptr, 10);
         if (t < last) return fail("time goes back");
         const long word = keyWordOf(key);
-        if (word < 0) return fail("unknown key \"" + shown(key) + "\"");
+        if (word < 0) return fail("unknown key \"" + shownInMessage(key) + "\"");
         script.keys.push_back({t, static_cast<std::uint16_t>(word), key == "Break"});
         last = t;
     }

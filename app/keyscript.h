@@ -18,6 +18,10 @@ struct KeyScript {
     std::uint64_t errorLine = 0;
 };
 
+// Text from a file as a message shows it: non-printing bytes escaped and cut
+// to a readable length.
+std::string shownInMessage(const std::string& text);
+
 // KEY: a key name as keyWordOf reads it (core/key_names.h). Blank lines and
 // lines starting with # are skipped; times must not decrease.
 KeyScript parseKeyScript(std::istream& in);

@@ -18,18 +18,21 @@ constexpr Option SIM_OPTIONS[] = {
      "May be given more than once."},
     {SimLimit, "--limit", nullptr, "MS",
      "End the run at virtual time <MS> with exit status 124. <MS> must be above 0; the default is 3600000, "
-     "one virtual hour."},
+     "one virtual hour, except with *--replay*, which plays to its end."},
     {SimBot, "--bot", nullptr, nullptr,
      "Let the automatic player steer; it clears level after level. Cannot be combined with *--keys*."},
     {SimReport, "--report", nullptr, "FILE",
      "When the run ends, write a one-line JSON summary to <FILE>: *status*, *virtual_ms*, *ticks*, *level*, "
      "*score*, *lives*, *levels_cleared* and *lives_lost*."},
-    {SimRecord, "--record", nullptr, "FILE", "Write a replay of the run, keys or automatic player alike, to <FILE>."},
+    {SimRecord, "--record", nullptr, "FILE",
+     "Write a replay of the run, keys or automatic player alike, to <FILE>. A file already there is replaced "
+     "only when it is a replay."},
     {SimReplay, "--replay", nullptr, "FILE",
      "Play a replay back in virtual time, whether the simulator or the window recorded it; *--shot*, "
      "*--limit* and *--report* work as usual. Cannot be combined with *--keys*, *--bot* or *--seed*. "
      "A damaged replay, one of another version or pictures file, or one that stops matching the game is "
-     "refused with a message and status 65."},
+     "refused with a message and status 65. The replayed game has the high-score table the recorded one "
+     "started with; this folder's *tarvolk.dat* is neither read nor written."},
     {SimHelp, "--help", "-h", nullptr, "Print a short usage text and leave.", Info::Help},
     {SimVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},
 };
@@ -39,11 +42,12 @@ constexpr Option GAME_OPTIONS[] = {
     {GameFullscreen, "--fullscreen", nullptr, nullptr, "Start in full screen."},
     {GameRecord, "--record", nullptr, "FILE",
      "Write a replay of the game played to <FILE>, as the game goes, so that even a run cut short leaves a "
-     "replay of what was played."},
+     "replay of what was played. A file already there is replaced only when it is a replay."},
     {GameReplay, "--replay", nullptr, "FILE",
      "Play a replay back in the window at its own pace. The player's keys do not reach the game; Pause, "
      "F11, F12 and closing the window work as usual. A replay made with another pictures file or another "
-     "version of Tarvolk is refused."},
+     "version of Tarvolk is refused. The replayed game has the high-score table the recorded one started "
+     "with; the player's own *tarvolk.dat* is neither read nor written."},
     {GameSpeed, "--speed", nullptr, "N", "With *--replay*, play <N> times as fast (1 to 100)."},
     {GameHelp, "--help", "-h", nullptr, "Print a short usage text and leave.", Info::Help},
     {GameVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},

@@ -10,6 +10,13 @@ struct ReplayOptions {
     std::string replay;  // file to play back, or empty
 };
 
+// From the program's early option scan, in the folder the game runs in and
+// before the game object reads its high-score table: opens the replay to be
+// played and gives the game the table it was recorded with, in a private
+// folder, so that the player's own table is neither read nor written.
+// Whatever is wrong with the replay is told by startReplay.
+void openReplayEarly(const std::string& path);
+
 // Starts what the options ask for, in the folder the game runs in (its
 // pictures file is part of what a replay must match). seed is the seed given
 // on the command line, if any; the result is the seed the game is to use.

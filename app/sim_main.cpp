@@ -26,29 +26,34 @@ constexpr int EXIT_USAGE = 64;
 // A plain array: it is set before static initialisation would build a string.
 char startFolder[4096];
 
-// Runs before static initialisation builds the game object, which reads the
-// high-score table: --help and --version never touch the data files. (glibc
-// hands the program's arguments to such functions.)
-// --dir is taken here too, so that the table is read in the folder the game
-// runs in.
-[[gnu::constructor(101)]] void takeEarlyOptions(int argc, char** argv, char**) {
-    const options::Parsed parsed = options::parse(simProgram, argc, argv);
-    options::answerInfo(simProgram, parsed);
-    const char* dir = nullptr;
-    for (const options::Given& g : parsed.given)
-        if (g.option && g.option->id == SimDir) dir = g.value;
-    if (!dir) return;
-    if (!::getcwd(startFolder, sizeof startFolder)) startFolder[0] = 0;
-    if (::chdir(dir) != 0) {
-        std::fprintf(stderr, "tarvolk-sim: cannot run in %s: %s\n", dir, std::strerror(errno));
-        std::_Exit(EXIT_USAGE);
-    }
-}
-
 // A file name from the command line, as seen from the folder the game runs in.
 std::string fromStart(const std::string& path) {
     if (!startFolder[0] || path.empty() || path[0] == '/') return path;
     return std::string(startFolder) + "/" + path;
+}
+
+// Runs before static initialisation builds the game object, which reads the
+// high-score table: --help and --version never touch the data files. (glibc
+// hands the program's arguments to such functions.)
+// --dir is taken here too, so that the table is read in the folder the game
+// runs in, and a replay to play gives the game its own table.
+[[gnu::constructor(101)]] void takeEarlyOptions(int argc, char** argv, char**) {
+    const options::Parsed parsed = options::parse(simProgram, argc, argv);
+    options::answerInfo(simProgram, parsed);
+    const char* dir = nullptr;
+    const char* replayFile = nullptr;
+    for (const options::Given& g : parsed.given) {
+        if (g.option && g.option->id == SimDir) dir = g.value;
+        if (g.option && g.option->id == SimReplay) replayFile = g.value;
+    }
+    if (dir) {
+        if (!::getcwd(startFolder, sizeof startFolder)) startFolder[0] = 0;
+        if (::chdir(dir) != 0) {
+            std::fprintf(stderr, "tarvolk-sim: cannot run in %s: %s\n", dir, std::strerror(errno));
+            std::_Exit(EXIT_USAGE);
+        }
+    }
+    if (replayFile) openReplayEarly(fromStart(replayFile));
 }
 
 [[noreturn]] void usage(const std::string& why) {
@@ -82,7 +87,7 @@ std::string jsonReport(int status) {
 int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed;
     std::string keysFile, reportFile;
-    std::uint64_t limit = 3600000;
+    std::optional<std::uint64_t> limit;
     bool bot = false;
     struct ShotArg {
         std::uint64_t ms;
@@ -116,7 +121,8 @@ int main(int argc, char** argv) {
             break;
         }
         case SimLimit:
-            if (!parseNumber(g.value, limit) || limit == 0) usage("--limit needs a number above 0");
+            if (!parseNumber(g.value, n) || n == 0) usage("--limit needs a number above 0");
+            limit = n;
             break;
         case SimBot: bot = true; break;
         case SimReport: reportFile = fromStart(g.value); break;
@@ -156,7 +162,8 @@ int main(int argc, char** argv) {
         installBot(player);
     }
     for (const ShotArg& s : shots) headless::scheduleShot(s.ms, s.path);
-    headless::setLimit(limit);
+    // A replay plays to its end unless told otherwise.
+    headless::setLimit(limit.value_or(replays.replay.empty() ? 3600000 : 0));
     headless::keepPaletteLog(false);
     if (!reportFile.empty()) {
         headless::setExitHook([reportFile](int status) {

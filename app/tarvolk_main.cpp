@@ -13,9 +13,15 @@ namespace {
 
 // Runs before static initialisation builds the game object, which reads the
 // high-score table: --help and --version never touch the data files. (glibc
-// hands the program's arguments to such functions.)
-[[gnu::constructor(101)]] void answerInfoOptions(int argc, char** argv, char**) {
-    options::answerInfo(gameProgram, options::parse(gameProgram, argc, argv));
+// hands the program's arguments to such functions.) A replay to play gives
+// the game its own table here.
+[[gnu::constructor(101)]] void takeEarlyOptions(int argc, char** argv, char**) {
+    const options::Parsed parsed = options::parse(gameProgram, argc, argv);
+    options::answerInfo(gameProgram, parsed);
+    const char* replayFile = nullptr;
+    for (const options::Given& g : parsed.given)
+        if (g.option && g.option->id == GameReplay) replayFile = g.value;
+    if (replayFile) openReplayEarly(replayFile);
 }
 
 // Leaving before the game starts takes the immediate exit: the normal one would

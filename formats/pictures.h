@@ -11,3 +11,5 @@ constexpr std::int32_t PALETTE_BYTES = 768;
 constexpr std::int32_t IMAGE_BYTES = SCREEN_BYTES;
 constexpr std::int32_t PICTURE_BYTES = PALETTE_BYTES + IMAGE_BYTES;
 constexpr std::uint8_t PICTURE_KEY = 0xA7;
+// The game numbers pictures with 16 bits: a file of more can hold no real set.
+constexpr std::uint64_t MAX_PICTURES = 32768;

@@ -9,7 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const replay::Header header{"fuzz", 1, std::nullopt};
+    const replay::Header header{"fuzz", 1, std::nullopt, std::nullopt};
     const std::string bytes = replay::headerBytes(header) + std::string(reinterpret_cast<const char*>(data), size);
     replay::Decoder dec;
     replay::Header got;

@@ -4,6 +4,15 @@
 
 PlayStats playStats;
 
+namespace {
+// Constant-initialised: set before static initialisation makes the game.
+const char* scoreFilePath = nullptr;
+}  // namespace
+
+void keepHighScoresIn(const char* path) { scoreFilePath = path; }
+
+const char* highScoreFilePath() { return scoreFilePath ? scoreFilePath : HIGH_SCORE_FILE; }
+
 Game::Game()
     : player(nullptr),
       picture(nullptr),

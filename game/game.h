@@ -40,6 +40,12 @@ const Point PLAYER_START{30, 0};
 extern const char* const PICTURES_FILE;
 extern const char* const CANT_OPEN_PICTURES;
 
+// The high-score table file of the game object: HIGH_SCORE_FILE in the folder
+// the game runs in, unless a program keeps it elsewhere. Set before the game
+// object is made; path must last until then.
+void keepHighScoresIn(const char* path);
+const char* highScoreFilePath();
+
 // What a run has done so far, for the simulator's report and the tests.
 struct PlayStats {
     std::uint64_t ticks = 0;
@@ -85,7 +91,7 @@ public:
     HighScoreEntry highScores[HIGH_SCORE_ENTRIES];
 
 private:
-    HighScoreFile scoreFile{HIGH_SCORE_FILE};
+    HighScoreFile scoreFile{highScoreFilePath()};
     std::string lastNotice_;   // the last one told on screen
     std::string titleStatus_;  // the last one the title was given
     void showStatusInTitle();

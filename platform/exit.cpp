@@ -40,6 +40,7 @@ void exitImmediate(int status) {
     std::fflush(stderr);
     replay::finish();
     detail::runExitHook(status);
+    replay::removePrivateFolder();
     std::_Exit(status);
 }
 

@@ -7,7 +7,8 @@
 // in the order they were given; playing it back gives the same answers again.
 //
 // The file: a header (format version, the game's version, a checksum of the
-// pictures file, the seed when one was given), then one token per answer.
+// pictures file, the seed when one was given, the high-score table the game
+// started with), then one token per answer.
 // Runs of repeating answers (a key test finding nothing, tick after tick) are
 // stored once with a count, so a long game fits in a few kilobytes. The file
 // is written as the game goes: a crash leaves everything up to the last time
@@ -21,12 +22,17 @@
 
 namespace replay {
 
-constexpr std::uint16_t FORMAT_VERSION = 1;
+constexpr std::uint16_t FORMAT_VERSION = 2;
+// The most a high-score table file holds.
+constexpr std::size_t TABLE_BYTES = 160;
 
 struct Header {
     std::string gameVersion;
     std::uint64_t picturesChecksum = 0;
     std::optional<std::uint32_t> seed;
+    // The table file's bytes (up to TABLE_BYTES) as the game found it; none
+    // when there was no table to read.
+    std::optional<std::string> highScores;
 };
 
 enum class Kind : std::uint8_t { KeyTest = 1, KeyTaken, Clock, Calendar, Break, Wait };
@@ -44,9 +50,12 @@ struct Event {
 
 // The header's bytes as a recording starts with them.
 std::string headerBytes(const Header& header);
+// Whether bytes start as a replay does, whatever its version.
+bool hasSignature(const std::string& bytes);
 
-// A checksum of a whole file (FNV-1a, 64 bits); 0 when it cannot be read.
-std::uint64_t fileChecksum(const std::string& path);
+// A checksum of a whole file (FNV-1a, 64 bits) into sum; 0 when it cannot be
+// read. A file larger than maxBytes is not read: false with a message.
+bool fileChecksum(const std::string& path, std::uint64_t maxBytes, std::uint64_t& sum, std::string& error);
 
 // Encodes answers into tokens, keeping runs of repeats as counts.
 class Encoder {
@@ -83,21 +92,39 @@ private:
     std::vector<Count> closed_;
 };
 
-// Decodes a whole replay. A token cut short at the end (a crash while it was
+// Decodes a replay, from memory or from a file read a piece at a time as it
+// plays. A token cut short by the end of the file (a crash while it was
 // written) ends the replay; anything else that is not a token is damage.
 class Decoder {
 public:
+    Decoder() = default;
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
     // False with a message when the header is not a replay of this format.
-    bool open(const std::string& bytes, Header& header, std::string& error);
+    bool open(std::string bytes, Header& header, std::string& error);
+    // The same from a regular file, which the decoder then reads and closes.
+    bool openStream(int fd, Header& header, std::string& error);
     // The next answer; nothing at the end. error is set on damage.
     std::optional<Event> next(std::string& error);
     // The next answer without taking it.
     std::optional<Event> peek(std::string& error);
 
 private:
+    bool readHeader(Header& header, std::string& error);
     bool readToken(std::string& error);
+    // Whether n bytes from the reading position are there, reading on when
+    // they are not yet.
+    bool have(std::size_t n);
+    unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(bytes_[at_ + i]); }
+    // The end of the bytes: a cut, or a failed read (damage, said in error).
+    bool ended(std::string& error);
 
-    std::string bytes_;
+    int fd_ = -1;
+    std::string readError_;
+    std::string bytes_;       // what was read and not yet dropped
+    std::uint64_t base_ = 0;  // file offset of bytes_[0]
     std::size_t at_ = 0;
     std::int64_t lastClock_ = 0;
     std::vector<std::string> history_;
@@ -116,12 +143,25 @@ private:
 enum class Mode { Off, Recording, Playing };
 Mode mode();
 
-// Starts recording to path (created or replaced); false with a message.
+// Starts recording to path, which is made or, when it holds a replay,
+// replaced; never through a link, never over anything else. False with a
+// message.
 bool startRecording(const std::string& path, const Header& header, std::string& error);
-// Loads a replay to play back; false with a message (damaged, another format
-// version, another game version, another pictures file).
-bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const std::string& gameVersion,
-                  Header& header, std::string& error);
+// Once after a write of the recording failed: why, for the player (it was
+// said on stderr as it happened). Nothing otherwise.
+std::optional<std::string> recordingFailed();
+// Opens a replay and reads its header; false with a message (damaged, or of
+// another format version).
+bool openReplay(const std::string& path, Header& header, std::string& error);
+// Plays the opened replay back from here on.
+void startPlaying();
+
+// Playing back: a fresh folder of this process's own (mode 0700), where the
+// replayed game keeps what it saves; it goes, with all it holds, at every
+// exit. Its path, or empty with a message.
+std::string makePrivateFolder(std::string& error);
+// Removes it now (exitImmediate calls this; a normal exit removes it itself).
+void removePrivateFolder();
 
 bool keyTest(bool live);
 std::uint16_t keyTaken(std::uint16_t live);

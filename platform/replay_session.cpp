@@ -8,14 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace replay {
-
-namespace {
-constexpr std::uint64_t MAX_FILE = 256ull << 20;
-}  // namespace
 
 namespace {
 
@@ -23,6 +20,10 @@ struct Session {
     Mode mode = Mode::Off;
     // Recording
     int fd = -1;
+    std::string path;                    // the replay as named
+    std::string temporary;               // its name until the first write renames it over path
+    bool failed = false;                 // a write failed: nothing more is written
+    std::optional<std::string> failure;  // why, until asked for
     std::size_t headerBytes = 0;
     std::uint64_t flushed = 0;  // stream bytes already in the file
     std::string pending;
@@ -61,8 +62,37 @@ Event expect(Kind kind) {
 }
 
 void record(const Event& e) {
-    session().encoder.add(e, session().pending);
+    if (!session().failed) session().encoder.add(e, session().pending);
     session().breakPoints = 0;
+}
+
+// Said once; the game goes on, unrecorded from here.
+void writeFailed(const std::string& why) {
+    Session& s = session();
+    if (s.failed) return;
+    s.failed = true;
+    s.pending.clear();
+    if (!s.temporary.empty()) ::unlink(s.temporary.c_str());  // what was there stays
+    s.failure = "the replay " + s.path + " could not be written: " + why + "; the game goes on without it";
+    std::fprintf(stderr, "tarvolk: %s\n", s.failure->c_str());
+}
+
+// Why path cannot take a recording, or empty: only a new name or a replay is
+// replaced, and never through a link.
+std::string refusal(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "" : "cannot write " + path + ": " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return path + " is a symbolic link; a replay is never written through one";
+    if (!S_ISREG(st.st_mode)) return path + " is not a regular file; a replay is written only over a replay";
+    files::Opened f = files::openForReading(path);
+    if (!f) return "cannot tell whether " + path + " is a replay: " + f.error;
+    std::string start(8, '\0');
+    const long n = files::readUpTo(f.fd, start.data(), start.size());
+    ::close(f.fd);
+    start.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    if (!hasSignature(start)) return path + " is there and is not a replay; it is left as it is";
+    return "";
 }
 
 // What the machine answered: kept when recording, the recorded answer in its
@@ -78,6 +108,7 @@ std::int64_t answer(Kind kind, std::int64_t live) {
 
 void writeAt(std::int64_t streamOffset, std::uint32_t count) {
     Session& s = session();
+    if (s.failed) return;
     char bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
     if (static_cast<std::uint64_t>(streamOffset) >= s.flushed) {
@@ -85,11 +116,14 @@ void writeAt(std::int64_t streamOffset, std::uint32_t count) {
         return;
     }
     const auto at = static_cast<off_t>(s.headerBytes) + static_cast<off_t>(streamOffset);
-    while (::pwrite(s.fd, bytes, 4, at) < 0 && errno == EINTR) {
+    ssize_t w;
+    while ((w = ::pwrite(s.fd, bytes, 4, at)) < 0 && errno == EINTR) {
     }
+    if (w != 4) writeFailed(w < 0 ? std::strerror(errno) : "the disk is full");
 }
 
 bool writeAll(int fd, const char* p, std::size_t n) {
+    errno = 0;
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
@@ -100,6 +134,8 @@ bool writeAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
+std::string writeError() { return errno ? std::strerror(errno) : "the disk is full"; }
+
 }  // namespace
 
 Mode mode() { return session().mode; }
@@ -109,55 +145,45 @@ int speed() { return session().speed; }
 
 bool startRecording(const std::string& path, const Header& header, std::string& error) {
     Session& s = session();
-    const std::string h = headerBytes(header);
-    s.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (s.fd < 0 || !writeAll(s.fd, h.data(), h.size())) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        if (s.fd >= 0) ::close(s.fd);
-        s.fd = -1;
+    error = refusal(path);
+    if (!error.empty()) return false;
+    const files::Temporary t = files::createTemporary(path);
+    if (t.fd < 0) {
+        error = t.error;
         return false;
     }
+    const std::string h = headerBytes(header);
+    if (!writeAll(t.fd, h.data(), h.size())) {
+        error = "cannot write " + path + ": " + writeError();
+        ::close(t.fd);
+        ::unlink(t.name.c_str());
+        return false;
+    }
+    s.fd = t.fd;
+    s.path = path;
+    s.temporary = t.name;
     s.headerBytes = h.size();
     s.mode = Mode::Recording;
     return true;
 }
 
-bool startPlaying(const std::string& path, std::uint64_t picturesChecksum, const std::string& gameVersion,
-                  Header& header, std::string& error) {
+std::optional<std::string> recordingFailed() { return std::exchange(session().failure, std::nullopt); }
+
+bool openReplay(const std::string& path, Header& header, std::string& error) {
     files::Opened f = files::openForReading(path);
     if (!f) {
         error = "cannot read " + path + ": " + f.error;
         return false;
     }
-    if (f.size > MAX_FILE) {
-        ::close(f.fd);
-        error = path + ": too large for a replay";
-        return false;
-    }
-    std::string bytes(f.size, '\0');
-    const long n = files::readUpTo(f.fd, bytes.data(), bytes.size());
-    ::close(f.fd);
-    if (n < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(n));
-    Session& s = session();
-    if (!s.decoder.open(bytes, header, error)) {
+    // Read as it plays: however long, a replay is never held whole.
+    if (!session().decoder.openStream(f.fd, header, error)) {
         error = path + ": " + error;
         return false;
     }
-    if (header.gameVersion != gameVersion) {
-        error = path + ": recorded by Tarvolk " + header.gameVersion + "; this is " + gameVersion;
-        return false;
-    }
-    if (header.picturesChecksum != picturesChecksum) {
-        error = path + ": recorded with another pictures file than this folder's tarvolk.pic";
-        return false;
-    }
-    s.mode = Mode::Playing;
     return true;
 }
+
+void startPlaying() { session().mode = Mode::Playing; }
 
 bool keyTest(bool live) { return answer(Kind::KeyTest, live) != 0; }
 
@@ -198,7 +224,7 @@ void breakPointCall() { ++session().breakPoints; }
 
 void sync() {
     Session& s = session();
-    if (s.mode != Mode::Recording) return;
+    if (s.mode != Mode::Recording || s.failed) return;
     for (const Encoder::Count& c : s.encoder.takeClosedRuns()) writeAt(c.offset, c.count);
     const std::int64_t at = s.encoder.runCountOffset();
     if (at >= 0 && (at != s.countAt || s.encoder.runCount() != s.countInFile)) {
@@ -206,10 +232,18 @@ void sync() {
         s.countAt = at;
         s.countInFile = s.encoder.runCount();
     }
-    if (!s.pending.empty()) {
-        writeAll(s.fd, s.pending.data(), s.pending.size());
+    if (!s.pending.empty() && !s.failed) {
+        if (!writeAll(s.fd, s.pending.data(), s.pending.size())) return writeFailed(writeError());
         s.flushed += s.pending.size();
         s.pending.clear();
+    }
+    // The first write takes the replay's name: until then a replay there
+    // stays whole. The descriptor writes on into the renamed file.
+    if (!s.failed && !s.temporary.empty()) {
+        const std::string why = refusal(s.path);
+        if (!why.empty()) return writeFailed(why);
+        if (std::rename(s.temporary.c_str(), s.path.c_str()) != 0) return writeFailed(std::strerror(errno));
+        s.temporary.clear();
     }
 }
 

@@ -41,15 +41,11 @@ std::string temporaryName(const std::string& path) {
 // Creates a fresh temporary, writes and syncs it. On success fd is closed
 // and the name is returned in tmp; on failure nothing is left.
 bool writeTemporary(const std::string& path, const Writer& write, std::string& tmp, std::string& error) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = temporaryName(path);
-        // O_EXCL: a name that exists in any form (a link too) is never used.
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    const Temporary t = createTemporary(path);
+    const int fd = t.fd;
+    tmp = t.name;
     if (fd < 0) {
-        error = "cannot write " + path + ": " + reason(errno);
+        error = t.error;
         return false;
     }
     std::FILE* f = ::fdopen(fd, "wb");
@@ -74,6 +70,18 @@ bool writeTemporary(const std::string& path, const Writer& write, std::string& t
 }
 
 }  // namespace
+
+Temporary createTemporary(const std::string& path) {
+    Temporary t;
+    for (int attempt = 0; attempt < 100 && t.fd < 0; ++attempt) {
+        t.name = temporaryName(path);
+        // O_EXCL: a name that exists in any form (a link too) is never used.
+        t.fd = ::open(t.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (t.fd < 0 && errno != EEXIST) break;
+    }
+    if (t.fd < 0) t.error = "cannot write " + path + ": " + reason(errno);
+    return t;
+}
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

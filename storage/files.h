@@ -70,6 +70,17 @@ bool replaceFile(const std::string& path, const Writer& write, std::string& erro
 // if nobody holds it (exists is set when that was the failure).
 bool createFile(const std::string& path, const Writer& write, std::string& error, bool& exists);
 
+// A new empty file of a unique name in path's folder, made as replaceFile
+// makes its temporaries and left open for writing, for a writer that keeps
+// writing and renames it over path itself. fd is -1 and error says why when
+// it cannot be made.
+struct Temporary {
+    int fd = -1;
+    std::string name;
+    std::string error;
+};
+Temporary createTemporary(const std::string& path);
+
 // Writes all of the bytes to a stream; false on a short write.
 bool writeAll(std::FILE* f, const void* bytes, std::size_t n);
 

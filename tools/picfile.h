@@ -11,8 +11,7 @@
 
 namespace pics {
 
-// The game numbers pictures with 16 bits: a file of more can hold no real set.
-constexpr std::uint64_t MAX_PICTURES = 32768;
+using ::MAX_PICTURES;
 
 // One picture as the game sees it after unscrambling.
 struct RawPicture {

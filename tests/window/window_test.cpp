@@ -251,7 +251,6 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     pressLast("Escape");
     auto status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status);
-    const std::string windowTable = readFile(dir_ / "tarvolk.dat");
 
     // The window's run in the simulator.
     fixtures::writeFile(dir_ / "tarvolk.dat", tableBytes(SEEDED));
@@ -261,7 +260,7 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), *status) << readFile(dir_ / "sim.err");
     EXPECT_EQ(readFile(dir_ / "sim.out"), "Bye. Come again...\n");
-    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), windowTable);
+    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), tableBytes(SEEDED)) << "a replay never saves in the player's table";
 
     // A simulated run with a named score, shown in the window.
     fs::remove(dir_ / "tarvolk.dat");
@@ -280,7 +279,7 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << "the replay did not end";
     EXPECT_EQ(*status, WEXITSTATUS(recorded)) << readFile(logs_ / "stderr");
-    EXPECT_EQ(readFile(dir_ / "tarvolk.dat"), simTable);
+    EXPECT_FALSE(fs::exists(dir_ / "tarvolk.dat"));
 }
 
 // A break, a closed window, SIGTERM or SIGHUP ends the game at once with status
