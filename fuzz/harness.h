@@ -56,9 +56,13 @@ private:
 };
 
 // Every global as at the start, and a machine whose exits abort: the game must never end the process
-// from where these targets drive it.
+// from where these targets drive it. No target reads the palette log or
+// what was presented, and every fade would log thousands of entries and
+// present dozens of frames.
 inline void freshMachine() {
     fixtures::resetGlobals();
+    headless::keepPaletteLog(false);
+    headless::showFrames(false);
     headless::setExitHook([](int status) {
         std::fprintf(stderr, "the game ended the process with status %d\n", status);
         std::abort();

@@ -18,16 +18,24 @@
 namespace {
 
 constexpr std::size_t HEADER = 4;
-constexpr std::uint64_t MAX_TICKS = 3000;
+// Long enough for the timer to fill once (1000 ticks) and bring in its ball;
+// longer runs only repeat the level at a cost every tick.
+constexpr std::uint64_t MAX_TICKS = 1500;
+// Sampled board checks look at every pixel once in this many ticks.
+constexpr std::uint64_t PIXEL_ROUND = 64;
 
 // The board as the rules allow it between ticks. withCanvas: the canvas and
 // the screen agree with the flags (not after the level-end reveal, which
-// shows the picture over the cover).
-void checkBoard(Game& g, bool withCanvas) {
-    boardcheck::Options o;
+// shows the picture over the cover). sample: as boardcheck::Options has it.
+void checkBoard(Game& g, bool withCanvas, int sample = boardcheck::EVERY_PIXEL) {
+    // One for all checks: a list of sprites grown afresh every tick would
+    // cost more than the look at the board.
+    static boardcheck::Options o;
     o.player = g.player;
     o.canvas = withCanvas;
+    o.sample = sample;
     o.screen = withCanvas ? headless::frame() : nullptr;
+    o.sprites.clear();
     o.addSprites(g.actors());
     const std::string found = boardcheck::problem(g.playfield, o);
     FUZZ_CHECK(found.empty(), "%s", found.c_str());
@@ -75,7 +83,9 @@ struct Keyboard {
             return;
         }
         ticks = playStats.ticks;
-        checkBoard(*game, true);
+        // Every pixel every tick would cost most of the run: the flags every
+        // tick, and a 64th of the pixels in turn (all of them at the end).
+        checkBoard(*game, true, static_cast<int>(ticks % PIXEL_ROUND));
         if (hold > 0) {
             --hold;
         } else if (next < count && ticks < MAX_TICKS) {

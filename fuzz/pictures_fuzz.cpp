@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,18 +21,19 @@ constexpr std::size_t HEADER = 7;
 
 std::int16_t le16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 
-std::string buildFile(const std::uint8_t* body, std::size_t n, int extra) {
-    std::string file(reinterpret_cast<const char*>(body), n);
+// Into file's own storage: a file of many pictures is a megabyte, and fresh
+// memory for it every input cost more than reading it.
+void buildFile(const std::uint8_t* body, std::size_t n, int extra, std::string& file) {
+    file.assign(reinterpret_cast<const char*>(body), n);
     const std::size_t more = static_cast<std::size_t>(extra) * PICTURE_BYTES;
     file.resize(n + more);
     if (n)
         for (std::size_t i = 0; i < more; ++i) file[n + i] = static_cast<char>(body[i % n] + i / n);
-    return file;
 }
 
 // What picture k must hold: the file's bytes where they exist, zeros past the
 // end (and for a number that is no place in the file), all unscrambled.
-std::uint8_t expectedByte(const std::string& file, std::int16_t k, std::int32_t i) {
+std::uint8_t expectedByte(std::string_view file, std::int16_t k, std::int32_t i) {
     if (k < 0) return PICTURE_KEY;
     const std::int64_t off = static_cast<std::int64_t>(k) * PICTURE_BYTES + i;
     const std::uint8_t b = off < static_cast<std::int64_t>(file.size())
@@ -40,7 +42,7 @@ std::uint8_t expectedByte(const std::string& file, std::int16_t k, std::int32_t 
     return static_cast<std::uint8_t>(b ^ PICTURE_KEY);
 }
 
-void checkPicture(const Picture& p, const std::string& file, std::int16_t k) {
+void checkPicture(const Picture& p, std::string_view file, std::int16_t k) {
     FUZZ_CHECK(p.cols() == SCREEN_W && p.rows() == SCREEN_H, "picture %d is %dx%d", k, p.cols(), p.rows());
     FUZZ_CHECK(p.windowX0() == 0 && p.windowY0() == 0 && p.windowX1() == SCREEN_W && p.windowY1() == SCREEN_H,
                "picture %d has a window other than the screen", k);
@@ -83,10 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int first = static_cast<std::int8_t>(head[5]) * 2;
     const int last = first + head[6];
     const std::size_t bodySize = size > HEADER ? size - HEADER : 0;
-    const std::string file = buildFile(data + HEADER * (size > HEADER), bodySize, extra);
+    // The stream holds the file, and gives its storage back for the next input.
+    static std::string storage;
+    buildFile(data + HEADER * (size > HEADER), bodySize, extra, storage);
+    std::istringstream stream(std::move(storage));
+    const std::string_view file = stream.view();
 
     fuzz::freshMachine();
-    std::istringstream stream(file);
 
     const std::int32_t count = pictureCount(stream);
     FUZZ_CHECK(count == static_cast<std::int32_t>(file.size() / PICTURE_BYTES), "count %d for %zu bytes", count,
@@ -125,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     copy.draw();
     FUZZ_CHECK(!copy.sharesWith(levelPicture), "drawing a shared picture keeps it shared");
+    storage = std::move(stream).str();
     return 0;
 }

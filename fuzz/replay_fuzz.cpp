@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// A run may stand for many answers; enough of them shows the reading works,
+// and past a few hundred a run is read and written by the same steps.
+constexpr std::size_t MAX_ANSWERS = 10000;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const replay::Header header{"fuzz", 1, std::nullopt, std::nullopt};
     const std::string bytes = replay::headerBytes(header) + std::string(reinterpret_cast<const char*>(data), size);
@@ -15,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay::Header got;
     std::string error;
     FUZZ_CHECK(dec.open(bytes, got, error), "a good header refused: %s", error.c_str());
-    std::vector<replay::Event> events;
-    // A run may stand for many answers; enough of them shows the reading works.
-    while (events.size() < 100000) {
+    // Kept across inputs: growing a list of thousands of answers afresh every
+    // input cost more than reading them.
+    static std::vector<replay::Event> events;
+    events.clear();
+    while (events.size() < MAX_ANSWERS) {
         const auto e = dec.next(error);
         if (!e) break;
         events.push_back(*e);

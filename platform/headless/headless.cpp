@@ -37,6 +37,7 @@ struct Machine {
     std::uint64_t pacedCount = 0;
     std::uint64_t frozenMs = 0;  // virtual time spent frozen by the Pause key
     bool open = false;
+    bool show = true;
     platform::detail::KeyBuffer keys;
     // Sorted by time, stable; taken from the front, so a script of millions of
     // keys costs no more per key than a short one.
@@ -88,7 +89,7 @@ enum class Shown { Unchanged, Presented, Pending };
 
 Shown present() {
     Machine& s = machine();
-    if (!s.open) return Shown::Unchanged;
+    if (!s.open || !s.show) return Shown::Unchanged;
     if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
     const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
@@ -212,6 +213,7 @@ void keepPaletteLog(bool on) {
     machine().logPalette = on;
     if (!on) std::vector<PaletteWrite>().swap(machine().paletteLog);
 }
+void showFrames(bool on) { machine().show = on; }
 const std::vector<Tone>& tones() { return machine().tones; }
 
 const std::vector<std::string>& notices() { return machine().notices; }
@@ -258,7 +260,7 @@ std::uint8_t* frame() { return machine().frame; }
 
 void holdPresentation(int ms) {
     Machine& s = machine();
-    if (s.open) {
+    if (s.open && s.show) {
         // Shown at once, whatever the refresh: it is what the hold keeps.
         std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
         std::memcpy(s.shownPalette, s.palette.data(), sizeof s.shownPalette);

@@ -53,6 +53,10 @@ void clearPaletteLog();
 // The log is kept from reset() on; a long run (the simulator, a soak) that
 // never reads it switches it off, so it does not grow with every fade.
 void keepPaletteLog(bool on);
+// Off: nothing is ever presented, so no frame is compared or copied; the
+// game sees the same clock and keys. For the fuzzers, which only look at the
+// frame being drawn. Back on at reset().
+void showFrames(bool on);
 const std::vector<Tone>& tones();
 // The status the title would show now.
 const std::string& status();

@@ -177,3 +177,42 @@ TEST_F(Headless, WaitForKeyAsksTheKeyHookEveryStep) {
     EXPECT_EQ(asked, (std::vector<std::uint64_t>{0, 10, 20, 30, 40}));
     EXPECT_EQ(headless::now(), 40u);
 }
+
+namespace {
+
+// What the game and a key hook see of a short run: the clock at every hook
+// call and at the end, through a hold, a wait and a sleep.
+std::vector<std::uint64_t> clocksSeen() {
+    std::vector<std::uint64_t> seen;
+    headless::setKeyHook([&] {
+        seen.push_back(headless::now());
+        if (headless::now() >= 95 && headless::keysWaiting() == 0) headless::pushKey(0x1E61);
+    });
+    setGraphicsMode();
+    putPixel(1, 1, 9);
+    platform::holdPresentation(50);
+    putPixel(2, 1, 9);
+    EXPECT_TRUE(platform::waitForKey(1000));
+    putPixel(3, 1, 9);
+    platform::sleepMs(5);
+    platform::keyWaiting();
+    headless::setKeyHook(nullptr);
+    seen.push_back(headless::now());
+    return seen;
+}
+
+}  // namespace
+
+TEST_F(Headless, FramesSwitchedOffPresentNothingAndKeepTheClock) {
+    const std::vector<std::uint64_t> shown = clocksSeen();
+    EXPECT_GT(headless::presentations(), 0u);
+    fixtures::resetGlobals();
+    headless::showFrames(false);
+    EXPECT_EQ(clocksSeen(), shown);
+    EXPECT_EQ(headless::presentations(), 0u);
+    headless::reset();
+    setGraphicsMode();
+    putPixel(1, 1, 9);
+    platform::keyWaiting();
+    EXPECT_GT(headless::presentations(), 0u) << "reset shows frames again";
+}

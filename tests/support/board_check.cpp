@@ -1,5 +1,6 @@
 #include "board_check.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -66,7 +67,9 @@ std::string flagsProblem(const std::uint8_t* cells, const Playfield& f, const Op
 }
 
 std::string pixelsProblem(const std::uint8_t* cells, Playfield& f, const Options& o) {
-    std::vector<char> sprite(GRID_COLS * GRID_ROWS, 0);
+    // On the stack: checks run every tick, and a fresh block from the
+    // sanitizer's allocator each time costs a new page.
+    std::array<char, GRID_COLS * GRID_ROWS> sprite{};
     if (o.player) sprite[static_cast<std::size_t>(o.player->position.x + GRID_COLS * o.player->position.y)] = 1;
     for (const Point p : o.sprites) {
         if (p.x < 0 || p.x >= GRID_COLS || p.y < 0 || p.y >= GRID_ROWS)
