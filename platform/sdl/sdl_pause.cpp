@@ -3,8 +3,9 @@
 // the focus comes back. The CPU idles in the event wait meanwhile.
 //
 // The window shows it, in full screen too: the image last presented, dimmed,
-// with a "PAUSED" sign over it. Both are drawn into the window only; the
-// frame and what the presentation keeps stay as the game left them.
+// with a "PAUSED" sign over it, and a notice's sign while one shows. They are
+// drawn into the window only; the frame and what the presentation keeps stay
+// as the game left them.
 #include "platform/sdl/sdl_state.h"
 
 #include "platform/sdl/sdl_sign.h"
@@ -51,6 +52,7 @@ void drawCpu(bool paused) {
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     if (paused) signOnSurface(target, pauseSign(scaler.viewport()));
+    signOnSurface(target, noticeSign(scaler.viewport(), s.notice));
     if (own) {
         SDL_BlitSurface(own, nullptr, surface, nullptr);
         SDL_FreeSurface(own);
@@ -65,6 +67,7 @@ void drawGpu(bool paused) {
     fillTexture(Area{0, 0, SCREEN_W, SCREEN_H}, s.tracker.shown(), colours);
     const Viewport v = drawTexture();
     if (paused) signOnRenderer(s.renderer, pauseSign(v));
+    noticeOnRenderer(v);
     SDL_RenderPresent(s.renderer);
 }
 
@@ -103,6 +106,7 @@ void freezeWhilePaused() {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, FREEZE_WAIT_MS)) handle(e);
         drainEvents();
+        noticeEnd();
         // A break (Ctrl+C, Ctrl+Break, SIGINT) or an end is not held up by a pause.
         serviceEnd();
         platform::detail::serviceBreak();
@@ -115,9 +119,3 @@ void freezeWhilePaused() {
 }
 
 }  // namespace sdl
-
-namespace platform {
-
-void notice(const char*) {}
-
-}  // namespace platform
