@@ -167,11 +167,21 @@ Sign pauseSign(const Viewport& v) {
 Sign noticeSign(const Viewport& v, std::string_view text) {
     Sign s;
     if (v.w <= 0 || v.h <= 0) return s;
+    std::size_t width = 1;
     for (s.cell = std::max(1, v.w / NOTICE_CELLS_ACROSS);; --s.cell) {
         const int across = v.w / s.cell - 2 * NOTICE_SIDE - 2 * SIGN_INSET + 1;
-        s.lines = wrap(text, static_cast<std::size_t>(std::max(1, across / (GLYPH_W + 1))));
+        width = static_cast<std::size_t>(std::max(1, across / (GLYPH_W + 1)));
+        s.lines = wrap(text, width);
         if (s.lines.size() <= NOTICE_LINES || s.cell == 1) break;
     }
+    // Two lines of about even length read better than a full one and a stub.
+    if (s.lines.size() == NOTICE_LINES)
+        for (std::size_t even = (text.size() + 1) / 2; even < width; ++even) {
+            std::vector<std::string> tried = wrap(text, even);
+            if (tried.size() > NOTICE_LINES) continue;
+            s.lines = std::move(tried);
+            break;
+        }
     if (s.lines.empty()) return s;
     if (s.lines.size() > NOTICE_LINES) s.lines.resize(NOTICE_LINES);
     std::size_t widest = 0;

@@ -55,9 +55,9 @@ struct LayoutCase {
 };
 
 // The notice keeps inside the picture's lower half, centred across it, on
-// one line when it fits and two when not, its words whole and in order (a
-// word longer than a line broken inside); what two lines cannot hold even in
-// the smallest cells is cut short.
+// one line when it fits and two about even ones when not, its words whole
+// and in order (a word longer than a line broken inside); what two lines
+// cannot hold even in the smallest cells is cut short.
 TEST(NoticeSign, FitsThePictureOnOneLineOrTwo) {
     const std::string sixty = "High scores not saved: disk full, no room left on device (28)";
     const std::string long_ = std::string(75, 'x') + " " + std::string(74, 'y');
@@ -94,6 +94,13 @@ TEST(NoticeSign, FitsThePictureOnOneLineOrTwo) {
         for (const std::string& l : s.lines) joined += l + " ";
         if (c.wordsWhole) {
             EXPECT_EQ(words(joined), words(c.text)) << name;
+            // Two lines about even: they differ by less than a word.
+            std::size_t longest = 0;
+            for (const std::string& w : words(c.text)) longest = std::max(longest, w.size());
+            if (s.lines.size() == 2) {
+                const std::size_t a = s.lines[0].size(), b = s.lines[1].size();
+                EXPECT_LE(std::max(a, b) - std::min(a, b), longest + 1) << name;
+            }
         }
         const auto letters = [](std::string t) {
             t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
