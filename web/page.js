@@ -69,6 +69,8 @@
       document.title = on ? 'Tarvolk - paused' : 'Tarvolk';
     },
     onFullscreen: toggleFullscreen,
+    // The message line tells it; the screen stays the game's.
+    onNotice: say,
     onEnded: function (status) {
       $('paused').hidden = true;
       $('text').hidden = false;

@@ -2,7 +2,8 @@
 // display refresh and only when they changed. The GPU path converts the frame
 // into a streaming texture and lets the GPU scale it; the CPU path scales the
 // rectangles that changed straight into the window's pixels (on X, in memory
-// shared with the server) and sends only those.
+// shared with the server) and sends only those. A notice's sign is drawn over
+// the picture in the window's pixels on either path, never into the frame.
 #include "platform/sdl/sdl_state.h"
 #include "platform/replay.h"
 
@@ -68,73 +69,19 @@ void clearBars(std::uint8_t* pixels, int pitch, int w, int h) {
     }
 }
 
-// Scales the areas (all of the frame when whole) into a window-sized image of
-// 32-bit pixels, and gathers in windowState().rects the window rectangles to send.
-void draw(std::uint8_t* pixels, int pitch, int w, int h, const std::vector<Area>& areas, bool whole) {
-    State& s = windowState();
-    s.rects.clear();
-    if (whole) {
-        clearBars(pixels, pitch, w, h);
-        s.scaler.draw(Area{0, 0, SCREEN_W, SCREEN_H}, gFrame, s.colours, pixels, pitch);
-        s.rects.push_back({0, 0, w, h});
-        return;
-    }
-    for (const Area& a : areas) {
-        const Viewport r = s.scaler.target(a);
-        if (r.w <= 0 || r.h <= 0) continue;
-        s.scaler.draw(a, gFrame, s.colours, pixels, pitch);
-        s.rects.push_back({r.x, r.y, r.w, r.h});
-    }
-}
-
 std::int64_t pixelsIn(const std::vector<SDL_Rect>& rects) {
     std::int64_t n = 0;
     for (const SDL_Rect& r : rects) n += std::int64_t{r.w} * r.h;
     return n;
 }
 
-// Into the window's pixels shared with the X server, and sent from there.
-void presentOnCanvas(const x11::Canvas& c, int w, int h, const std::vector<Area>& areas, bool whole) {
-    State& s = windowState();
-    whole = newTarget(c.pixels, w, h) || whole;
-    draw(c.pixels, c.pitch, w, h, areas, whole);
-    if (s.rects.empty()) return;
-    const std::int64_t pixels = pixelsIn(s.rects);
-    x11::sendCanvas(s.rects.data(), static_cast<int>(s.rects.size()), pixels > UNAWAITED_PIXELS);
-    s.pixelsSent += static_cast<std::uint64_t>(pixels);
-}
-
-// Into SDL's window surface, and sent by SDL (or in X requests when small).
-void presentOnSurface(const std::vector<Area>& areas, bool whole) {
-    State& s = windowState();
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (!surface) return;
-    whole = newTarget(surface, surface->w, surface->h) || whole;
-    SDL_Surface* target = drawTarget(surface);
-    if (!target) return;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    draw(static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h, areas, whole);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (s.rects.empty()) return;
-    if (target != surface)
-        for (SDL_Rect r : s.rects) SDL_BlitSurface(target, &r, surface, &r);
-    const std::int64_t pixels = pixelsIn(s.rects);
-    s.pixelsSent += static_cast<std::uint64_t>(pixels);
-    if (pixels <= UNAWAITED_PIXELS && x11::sendPixels(surface, s.rects.data(), static_cast<int>(s.rects.size())))
-        return;
-    SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
-    s.repliedSinceRead = true;
-}
-
 void presentCpu(const std::vector<Area>& areas, bool whole) {
-    State& s = windowState();
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(s.window, &w, &h);
-    const x11::Canvas canvas = x11::canvas(w, h);
-    if (canvas.pixels)
-        presentOnCanvas(canvas, w, h, areas, whole);
-    else
-        presentOnSurface(areas, whole);
+    CpuPixels p;
+    if (!beginCpu(p)) return;
+    whole = whole || p.fresh;
+    drawOnCpu(p, gFrame, windowState().colours, areas, whole);
+    coverWithNotice(p, whole);
+    endCpu(p);
 }
 
 void presentGpu(const std::vector<Area>& areas) {
@@ -143,11 +90,73 @@ void presentGpu(const std::vector<Area>& areas) {
     for (const Area& a : areas)
         box = {std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1), std::max(box.y1, a.y1)};
     fillTexture(box, gFrame, s.colours);
-    drawTexture();
+    noticeOnRenderer(drawTexture());
     SDL_RenderPresent(s.renderer);
 }
 
 }  // namespace
+
+bool beginCpu(CpuPixels& p) {
+    State& s = windowState();
+    SDL_GetWindowSizeInPixels(s.window, &p.w, &p.h);
+    const x11::Canvas c = x11::canvas(p.w, p.h);
+    if (c.pixels) {
+        // The window's pixels shared with the X server, sent from there.
+        p.canvas = true;
+        p.pixels = c.pixels;
+        p.pitch = c.pitch;
+        p.fresh = newTarget(c.pixels, p.w, p.h);
+        return true;
+    }
+    // SDL's window surface, sent by SDL (or in X requests when small).
+    p.surface = SDL_GetWindowSurface(s.window);
+    if (!p.surface) return false;
+    p.fresh = newTarget(p.surface, p.surface->w, p.surface->h);
+    p.target = drawTarget(p.surface);
+    if (!p.target) return false;
+    if (SDL_MUSTLOCK(p.target) && SDL_LockSurface(p.target) != 0) return false;
+    p.pixels = static_cast<std::uint8_t*>(p.target->pixels);
+    p.pitch = p.target->pitch;
+    p.w = p.target->w;
+    p.h = p.target->h;
+    return true;
+}
+
+void drawOnCpu(const CpuPixels& p, const std::uint8_t* frame, const std::uint32_t* colours,
+               const std::vector<Area>& areas, bool whole) {
+    State& s = windowState();
+    s.rects.clear();
+    if (whole) {
+        clearBars(p.pixels, p.pitch, p.w, p.h);
+        s.scaler.draw(Area{0, 0, SCREEN_W, SCREEN_H}, frame, colours, p.pixels, p.pitch);
+        s.rects.push_back({0, 0, p.w, p.h});
+        return;
+    }
+    for (const Area& a : areas) {
+        const Viewport r = s.scaler.target(a);
+        if (r.w <= 0 || r.h <= 0) continue;
+        s.scaler.draw(a, frame, colours, p.pixels, p.pitch);
+        s.rects.push_back({r.x, r.y, r.w, r.h});
+    }
+}
+
+void endCpu(const CpuPixels& p) {
+    State& s = windowState();
+    if (!p.canvas && SDL_MUSTLOCK(p.target)) SDL_UnlockSurface(p.target);
+    if (s.rects.empty()) return;
+    const std::int64_t pixels = pixelsIn(s.rects);
+    s.pixelsSent += static_cast<std::uint64_t>(pixels);
+    if (p.canvas) {
+        x11::sendCanvas(s.rects.data(), static_cast<int>(s.rects.size()), pixels > UNAWAITED_PIXELS);
+        return;
+    }
+    if (p.target != p.surface)
+        for (SDL_Rect r : s.rects) SDL_BlitSurface(p.target, &r, p.surface, &r);
+    if (pixels <= UNAWAITED_PIXELS && x11::sendPixels(p.surface, s.rects.data(), static_cast<int>(s.rects.size())))
+        return;
+    SDL_UpdateWindowSurfaceRects(s.window, s.rects.data(), static_cast<int>(s.rects.size()));
+    s.repliedSinceRead = true;
+}
 
 void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours) {
     const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
@@ -197,7 +206,9 @@ bool present() {
     return true;
 }
 
-std::optional<std::int64_t> presentWhenDue() {
+namespace {
+
+std::optional<std::int64_t> presentDue() {
     State& s = windowState();
     if (!s.window) return std::nullopt;
     // Looked at during this call and found unchanged: nothing can wait.
@@ -207,6 +218,13 @@ std::optional<std::int64_t> presentWhenDue() {
     if (s.everPresented && nowUs() < due) return due;
     present();
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> presentWhenDue() {
+    const std::optional<std::int64_t> ends = noticeEnd(), due = presentDue();
+    return ends && due ? std::min(*ends, *due) : ends ? ends : due;
 }
 
 void repaint() {
@@ -221,6 +239,7 @@ void forgetSurfaces() {
     s.shadow = nullptr;
     s.lastTarget = nullptr;
     s.lastW = s.lastH = -1;
+    s.noticeBox = {};
 }
 
 }  // namespace sdl

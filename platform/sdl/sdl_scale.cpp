@@ -142,6 +142,18 @@ Viewport Scaler::target(const Area& a) const {
     return {view_.x + x0, y0, x1 - x0, y1 - y0};
 }
 
+Area Scaler::source(const Viewport& box) const {
+    const int x0 = std::clamp(box.x, view_.x, view_.x + view_.w) - view_.x;
+    const int x1 = std::clamp(box.x + box.w, view_.x, view_.x + view_.w) - view_.x;
+    const int y0 = std::clamp(box.y, view_.y, view_.y + view_.h) - view_.y;
+    const int y1 = std::clamp(box.y + box.h, view_.y, view_.y + view_.h) - view_.y;
+    if (x0 >= x1 || y0 >= y1) return {};
+    // Target row dy shows source row dy * 200 / h, as columns do.
+    const auto row = [this](int dy) { return static_cast<int>(static_cast<std::int64_t>(dy) * SCREEN_H / view_.h); };
+    return {column_[static_cast<std::size_t>(x0)], row(y0), column_[static_cast<std::size_t>(x1 - 1)] + 1,
+            row(y1 - 1) + 1};
+}
+
 void Scaler::draw(const Area& a, const std::uint8_t* frame, const std::uint32_t* colours, std::uint8_t* target,
                   int pitch) const {
     const int dx0 = columnStart_[static_cast<std::size_t>(a.x0)], dx1 = columnStart_[static_cast<std::size_t>(a.x1)];

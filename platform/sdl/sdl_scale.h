@@ -61,6 +61,9 @@ public:
     const Viewport& viewport() const { return view_; }
     // The target pixels that show area a (may be empty).
     Viewport target(const Area& a) const;
+    // The least area whose target pixels cover those of box inside the
+    // viewport (empty when none are).
+    Area source(const Viewport& box) const;
     // Draws area a of frame (320x200 colour indices), through colours, into
     // the target pixels target(a); pitch in bytes.
     void draw(const Area& a, const std::uint8_t* frame, const std::uint32_t* colours, std::uint8_t* target,

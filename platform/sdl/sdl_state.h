@@ -41,6 +41,8 @@ constexpr std::int64_t IDLE_PUMP_US = 1000000;
 constexpr std::int64_t FOLLOW_UP_US = 250000;
 // An open gamepad is read this often while the game waits.
 constexpr std::int64_t GAMEPAD_POLL_US = 10000;
+// A notice shows this long.
+constexpr std::int64_t NOTICE_US = 5000000;
 
 struct State {
     // The window and what draws into it (sdl_window.cpp, sdl_probe.cpp).
@@ -96,6 +98,12 @@ struct State {
     bool inFreeze = false;
     bool pauseShown = false;  // the window shows the pause, not the frame
     void (*freezeHook)() = nullptr;
+
+    // Notice (sdl_notice.cpp).
+    std::string notice;  // shown over the picture; empty: none
+    std::int64_t noticeEndsUs = 0;
+    std::int64_t noticeUs = NOTICE_US;
+    Viewport noticeBox;  // where the CPU path's pixels hold it; empty: nowhere
 
     State() {
         for (auto& c : colours) c = 0xFF000000u;
@@ -174,7 +182,8 @@ void serviceEnd();
 // Shows what changed since the last presentation; false when nothing had.
 bool present();
 // Presents when something changed and a refresh has passed since the last
-// presentation. Returns when a change that may be waiting falls due.
+// presentation, and ends a notice whose time has come. Returns when a change
+// that may be waiting falls due, or the notice shown ends.
 std::optional<std::int64_t> presentWhenDue();
 // The window lost what it showed (exposed, resized): show it again now.
 void repaint();
@@ -184,6 +193,38 @@ void forgetSurfaces();
 void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours);
 // Clears the window and draws the texture into it at 4:3; where it landed.
 Viewport drawTexture();
+
+// The CPU path's pixels (32-bit 0xRRGGBB): shared with the X server, or
+// SDL's window surface or a shadow of it.
+struct CpuPixels {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;  // pitch in bytes
+    bool fresh = false;           // new, or a new size: all of them are to be drawn
+    bool canvas = false;          // shared with the server
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* target = nullptr;  // the surface or its shadow
+};
+// Takes hold of them; false when there are none now.
+bool beginCpu(CpuPixels& p);
+// Draws the areas of frame (all of it when whole) in these colours, and
+// gathers in windowState().rects the window rectangles to send.
+void drawOnCpu(const CpuPixels& p, const std::uint8_t* frame, const std::uint32_t* colours,
+               const std::vector<Area>& areas, bool whole);
+// Lets go of them and sends windowState().rects to the window.
+void endCpu(const CpuPixels& p);
+
+// --- sdl_notice.cpp ---------------------------------------------------------
+
+// Ends the notice when its time has come; while one shows, when it ends.
+std::optional<std::int64_t> noticeEnd();
+// The window shows the notice as it now is, or no longer, over the image
+// presented last: frame changes since wait for their presentation.
+void redrawNotice();
+// The notice over the picture v, by the renderer.
+void noticeOnRenderer(const Viewport& v);
+// The notice over what drawOnCpu just drew: all of it after a whole drawing,
+// else where the rectangles to send cross it.
+void coverWithNotice(const CpuPixels& p, bool whole);
 
 // --- sdl_events.cpp ---------------------------------------------------------
 

@@ -12,6 +12,7 @@ bool cpuPath() { return windowState().window && !windowState().renderer; }
 bool frozen() { return sdl::frozen(); }
 void setFreezeHook(void (*hook)()) { windowState().freezeHook = hook; }
 void presentNow() { present(); }
+void setNoticeMs(int ms) { windowState().noticeUs = std::int64_t{ms} * 1000; }
 std::size_t keysWaiting() { return windowState().keys.size(); }
 
 void resetInput() {

@@ -24,6 +24,8 @@ void setFreezeHook(void (*hook)());
 void presentNow();
 // Keystrokes waiting in the buffer, without a platform call.
 std::size_t keysWaiting();
+// How long the notices given from now on show.
+void setNoticeMs(int ms);
 // Empties the buffer and forgets a pause, a lost focus and a half-read key.
 void resetInput();
 

@@ -174,6 +174,7 @@ void openGraphics() {
     SDL_StartTextInput();
     sdl::startGamepads();
     s.everPresented = false;
+    sdl::noticeEnd();  // one whose time ran out while closed is not drawn
     sdl::repaint();
 }
 

@@ -8,6 +8,8 @@
 //   Module.onPaused(on)    the game froze or went on
 //   Module.onFullscreen()  the player asked for full screen (Alt+Enter, F11)
 //   Module.onEnded(status) the game ended and its files are stored
+//   Module.onNotice(text)  a fault around the game (a save that failed) for
+//                          the player to read, already on standard error
 //   Module.print, Module.printErr  the game's standard output and error
 //
 // Files: the game runs in /tarvolk (in memory) with tarvolk.pic and
@@ -374,6 +376,10 @@ Module.tarvolkHost = (function () {
     window.addEventListener('focus', function () { focused = true; updateAway(); });
     document.addEventListener('visibilitychange', updateAway);
   }
+
+  host.notice = function (text) {
+    if (Module.onNotice) Module.onNotice(text);
+  };
 
   host.paused = function (on) {
     if (Module.onPaused) Module.onPaused(on);

@@ -101,6 +101,7 @@ EM_JS(void, host_silence, (), { Module.tarvolkHost.silence(); });
 EM_JS(void, host_graphics, (int open), { Module.tarvolkHost.graphics(open !== 0); });
 EM_JS(void, host_paused, (int on), { Module.tarvolkHost.paused(on !== 0); });
 EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
+EM_JS(void, host_notice, (const char* text), { Module.tarvolkHost.notice(UTF8ToString(text)); });
 // clang-format on
 
 // The page hears of the end before the program ends, and looks at the files
@@ -329,7 +330,17 @@ void tone(int hz) {
 
 void silence() { host_silence(); }
 
-void notice(const char*) {}
+void notice(const char* text) {
+    // Plain ASCII on the page as in the window; the rest as '?'.
+    char line[256];
+    std::size_t n = 0;
+    for (const char* c = text; c && *c && n + 1 < sizeof line; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        line[n++] = byte >= ' ' && byte <= '~' ? static_cast<char>(byte) : '?';
+    }
+    line[n] = '\0';
+    host_notice(line);
+}
 
 void showStatus(const char*) {}
 

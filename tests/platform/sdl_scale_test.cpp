@@ -193,6 +193,38 @@ TEST(Scaling, TargetOfAPartIsWhereItsPixelsLand) {
     }
 }
 
+// The source of window pixels is the least part of the frame whose target
+// covers those inside the picture: one column or row less on any side
+// leaves some out. (A notice's sign is taken away by drawing its source.)
+TEST(Scaling, SourceOfWindowPixelsIsTheLeastPartCoveringThem) {
+    const auto covers = [](const sdl::Viewport& t, const sdl::Viewport& b) {
+        return t.x <= b.x && t.y <= b.y && t.x + t.w >= b.x + b.w && t.y + t.h >= b.y + b.h;
+    };
+    const sdl::Viewport boxes[] = {
+        {0, 0, 1, 1}, {100, 600, 760, 88}, {-50, 10, 100, 5}, {955, 715, 40, 40}, {3, 4, 1, 1}};
+    for (auto [w, h] : {std::pair{960, 720}, {1000, 720}, {333, 277}, {321, 200}, {3840, 2160}}) {
+        sdl::Scaler scaler;
+        scaler.layout(w, h);
+        const sdl::Viewport v = scaler.viewport();
+        for (const sdl::Viewport& b : boxes) {
+            const std::string name =
+                std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(b.x) + "," + std::to_string(b.y);
+            // The box inside the picture.
+            const int x0 = std::max(b.x, v.x), y0 = std::max(b.y, v.y);
+            const sdl::Viewport in{x0, y0, std::min(b.x + b.w, v.x + v.w) - x0, std::min(b.y + b.h, v.y + v.h) - y0};
+            const Area a = scaler.source(b);
+            if (in.w <= 0 || in.h <= 0) {
+                EXPECT_TRUE(a.x0 >= a.x1 || a.y0 >= a.y1) << name;
+                continue;
+            }
+            EXPECT_TRUE(covers(scaler.target(a), in)) << name << ": " << show(a);
+            for (const Area& less : {Area{a.x0 + 1, a.y0, a.x1, a.y1}, Area{a.x0, a.y0 + 1, a.x1, a.y1},
+                                     Area{a.x0, a.y0, a.x1 - 1, a.y1}, Area{a.x0, a.y0, a.x1, a.y1 - 1}})
+                EXPECT_FALSE(covers(scaler.target(less), in)) << name << ": " << show(less);
+        }
+    }
+}
+
 // Drawing a part writes its target pixels, and no others.
 TEST(Scaling, DrawsAPartAndNothingAround) {
     sdl::Scaler scaler;

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
+#include "sdl_shots.h"
 #include "sdl_test_util.h"
 #include "test_palette.h"
 
@@ -22,6 +23,10 @@
 namespace fs = std::filesystem;
 using sdl::Viewport;
 using sdl::testing::presentCount;
+using sdltest::drawTestFrame;
+using sdltest::expectedShot;
+using sdltest::Shot;
+using sdltest::windowShot;
 using testpalette::setTestPalette;
 using testpalette::testColour;
 
@@ -46,12 +51,6 @@ protected:
     void TearDown() override { sdl::testing::setFreezeHook(nullptr); }
     SDL_Window* win = nullptr;
 };
-
-// A frame in which neighbouring pixels and rows differ; seed varies it.
-void drawTestFrame(int seed) {
-    std::uint8_t* f = platform::frame();
-    for (int i = 0; i < SCREEN_BYTES; ++i) f[i] = static_cast<std::uint8_t>((i * 7 + i / SCREEN_W * 13 + seed) & 255);
-}
 
 // The window's pixels against the frame in the test palette.
 int wrongPixels(SDL_Window* win) {
@@ -302,48 +301,6 @@ TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
 }
 
 // --- What a pause shows ---------------------------------------------------------
-
-// The window's pixels, 0xRRGGBB.
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
-};
-
-Shot windowShot(SDL_Window* win) {
-    Shot shot;
-    SDL_Surface* s = SDL_GetWindowSurface(win);
-    if (!s || s->format->BytesPerPixel != 4) return shot;
-    shot.w = s->w;
-    shot.h = s->h;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x],
-                       s->format, &r, &g, &b);
-            shot.px.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
-        }
-    return shot;
-}
-
-// What frame f looks like in the test palette in a w x h window, at half
-// brightness when dimmed.
-Shot expectedShot(const std::vector<std::uint8_t>& f, int w, int h, bool dimmed) {
-    Shot shot;
-    shot.w = w;
-    shot.h = h;
-    shot.px.assign(static_cast<std::size_t>(w) * h, 0);
-    const Viewport v = sdl::fitFourThree(w, h);
-    for (int y = v.y; y < v.y + v.h; ++y)
-        for (int x = v.x; x < v.x + v.w; ++x) {
-            const int idx =
-                f[static_cast<std::size_t>((y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w)];
-            std::uint32_t c = testColour(idx);
-            if (dimmed) c = pausesign::dim(c);
-            shot.px[static_cast<std::size_t>(y) * w + x] = c;
-        }
-    return shot;
-}
 
 // Empty when the window shows the dimmed image with a sign over the picture.
 std::string pauseLooksWrong(const Shot& got, const Shot& dimmed) {

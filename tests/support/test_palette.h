@@ -22,21 +22,22 @@ inline std::uint32_t testColour(std::uint8_t i) {
     return std::uint32_t{dacTo8(i & 63)} << 16 | std::uint32_t{dacTo8((i >> 2) & 63)} << 8 | dacTo8(63 - (i & 63));
 }
 
+// What pixel (x, y) of a window whose picture is v shows of frame f: black
+// outside the 4:3 picture, inside it the test colour of the nearest frame pixel.
+inline std::uint32_t windowColour(const sdl::Viewport& v, const std::uint8_t* f, int x, int y) {
+    if (x < v.x || x >= v.x + v.w || y < v.y || y >= v.y + v.h) return 0;
+    return testColour(f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w]);
+}
+
 // Pixels of a w x h window (at(x, y) gives 0xRRGGBB) that are not what they
-// should be: black outside the 4:3 picture, inside it the test colour of the
-// nearest frame pixel.
+// should be for the frame.
 template <class At>
 int wrongPixels(int w, int h, const At& at) {
     const sdl::Viewport v = sdl::fitFourThree(w, h);
-    const std::uint8_t* f = platform::frame();
     int wrong = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t want = 0;
-            if (x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h)
-                want = testColour(f[(y - v.y) * SCREEN_H / v.h * SCREEN_W + (x - v.x) * SCREEN_W / v.w]);
-            if (at(x, y) != want) ++wrong;
-        }
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) != windowColour(v, platform::frame(), x, y)) ++wrong;
     return wrong;
 }
 

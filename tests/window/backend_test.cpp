@@ -1,7 +1,9 @@
 // The window backend itself on an X server of its own (Xvfb): the wait for a
-// key blocks on the connection and wakes for a key or a signal, and what
-// changed reaches the screen as rectangles, read back from the server.
+// key blocks on the connection and wakes for a key or a signal, what changed
+// reaches the screen as rectangles, and a notice shows over it for a while;
+// the screen is read back from the server.
 #include "fixtures.h"
+#include "pause_sign.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_testing.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -148,6 +153,58 @@ TEST_F(Backend, ChangesReachTheScreenAsRectangles) {
         EXPECT_TRUE(ok) << w << "x" << h << ": " << wrongPixels(img) << " pixels wrong after the palette";
         platform::closeGraphics();
     }
+}
+
+// What the frame looks like in the test palette in a w x h window.
+Image framePicture(int w, int h) {
+    Image img;
+    img.w = w;
+    img.h = h;
+    const sdl::Viewport v = sdl::fitFourThree(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.px.push_back(testpalette::windowColour(v, platform::frame(), x, y));
+    return img;
+}
+
+// The notice reaches the screen from the memory shared with the server, stays
+// whole while the frame changes under it and goes after its time, the
+// picture whole again. Nothing ends it before the wait for its end: no
+// platform call but the presentation runs meanwhile.
+TEST_F(Backend, ANoticeShowsOverThePictureAndGoes) {
+    const int w = 960, h = 720;
+    const Window id = open(w, h);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(sdl::testing::cpuPath());
+    setTestPalette();
+    std::uint8_t* f = platform::frame();
+    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) f[i] = static_cast<std::uint8_t>(i * 7 + i / SCREEN_W * 13);
+    platform::sleepMs(40);
+    const XServer::Rect rect = x_->geometry(id);
+    auto [img, ok] = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
+    ASSERT_TRUE(ok) << wrongPixels(img) << " pixels wrong before the notice";
+
+    sdl::testing::setNoticeMs(300);
+    platform::notice("High scores not saved: disk full");
+    std::string wrong;
+    const auto signShows = [&](const Image& i) {
+        wrong = pausesign::noticeLooksWrong(i, framePicture(w, h), 0, 0, w, h);
+        return wrong.empty();
+    };
+    std::tie(img, ok) = xsession::pollScreen(*x_, rect, signShows);
+    EXPECT_TRUE(ok) << wrong;
+    const std::filesystem::path shots = TARVOLK_WINDOW_SHOTS;
+    std::filesystem::create_directories(shots);
+    xsession::writePng(shots / "notice.png", img);
+
+    for (int y = 150; y < 200; y += 7) std::memset(f + y * SCREEN_W, 200 + y % 50, SCREEN_W);
+    sdl::testing::presentNow();
+    std::tie(img, ok) = xsession::pollScreen(*x_, rect, signShows);
+    EXPECT_TRUE(ok) << wrong << " after a change under the sign";
+
+    const auto end = xsession::Clock::now() + xsession::patience();
+    while (xsession::Clock::now() < end && wrongPixels(x_->grab(rect)) != 0) platform::sleepMs(25);
+    EXPECT_EQ(wrongPixels(x_->grab(rect)), 0) << "the picture is whole again";
+    sdl::testing::setNoticeMs(5000);
 }
 
 }  // namespace

@@ -160,3 +160,20 @@ test('own pictures load, bad files are refused, the default set comes back, the 
     await browser.close();
   }
 });
+
+// No save fails on cue here: the notice comes as the game's backend sends it
+// (web.cpp's host_notice), and the page's message line tells it while the
+// screen stays the game's.
+test('a notice of a failed save shows on the message line, not on the screen', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    const text = 'High scores not saved: disk full';
+    await page.evaluate((t) => Module.tarvolkHost.notice(t), text);
+    assert.equal(await page.$eval('#message', (m) => m.textContent), text);
+    await waitForScreens(page, [env.screens.help.rgba]);
+  } finally {
+    await browser.close();
+  }
+});
