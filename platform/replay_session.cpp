@@ -75,6 +75,7 @@ void writeFailed(const std::string& why) {
     if (!s.temporary.empty()) ::unlink(s.temporary.c_str());  // what was there stays
     s.failure = "the replay " + s.path + " could not be written: " + why + "; the game goes on without it";
     std::fprintf(stderr, "tarvolk: %s\n", s.failure->c_str());
+    platform::notice(("Replay not saved: " + why).c_str());
 }
 
 // Why path cannot take a recording, or empty: only a new name or a replay is

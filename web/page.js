@@ -52,6 +52,13 @@
 
   var host = function () { return Module.tarvolkHost; };
 
+  // The title tells the level being played, or that the game is paused.
+  var levelStatus = '';
+  var paused = false;
+  function showTitle() {
+    document.title = paused ? 'Tarvolk - paused' : levelStatus ? 'Tarvolk: ' + levelStatus : 'Tarvolk';
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: seedArguments(),
@@ -66,7 +73,12 @@
     },
     onPaused: function (on) {
       $('paused').hidden = !on;
-      document.title = on ? 'Tarvolk - paused' : 'Tarvolk';
+      paused = on;
+      showTitle();
+    },
+    onStatus: function (text) {
+      levelStatus = text;
+      showTitle();
     },
     onFullscreen: toggleFullscreen,
     // The message line tells it; the screen stays the game's.
@@ -77,7 +89,9 @@
       if (!consoleText.textContent) show(status === 0 ? 'Break: the game ends.' : 'The game ends.');
       $('again').hidden = false;
       $('again').focus();
-      document.title = 'Tarvolk';
+      paused = false;
+      levelStatus = '';
+      showTitle();
       document.body.dataset.ended = String(status);
     },
     onRuntimeInitialized: function () {

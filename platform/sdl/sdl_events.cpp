@@ -19,8 +19,12 @@ namespace {
 
 void screenshot() {
     std::string name, error;
-    if (!pngfile::writeScreenshot(platform::frame(), windowState().palette.data(), name, error))
+    if (!pngfile::writeScreenshot(platform::frame(), windowState().palette.data(), name, error)) {
         std::fprintf(stderr, "tarvolk: screenshot not saved: %s\n", error.c_str());
+        platform::notice("Screenshot not saved: see the terminal");
+        return;
+    }
+    platform::notice(("Screenshot " + name).c_str());
 }
 
 void act(const KeyOut& k) {

@@ -6,6 +6,7 @@
 //   Module.picturesUrl     the default pictures file (default "tarvolk.pic")
 //   Module.onGraphics(on)  the game opened or closed its screen
 //   Module.onPaused(on)    the game froze or went on
+//   Module.onStatus(text)  the level being played, for the title; '' between levels
 //   Module.onFullscreen()  the player asked for full screen (Alt+Enter, F11)
 //   Module.onEnded(status) the game ended and its files are stored
 //   Module.onNotice(text)  a fault around the game (a save that failed) for
@@ -379,6 +380,10 @@ Module.tarvolkHost = (function () {
 
   host.notice = function (text) {
     if (Module.onNotice) Module.onNotice(text);
+  };
+
+  host.status = function (text) {
+    if (Module.onStatus) Module.onStatus(text);
   };
 
   host.paused = function (on) {

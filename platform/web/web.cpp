@@ -102,6 +102,7 @@ EM_JS(void, host_graphics, (int open), { Module.tarvolkHost.graphics(open !== 0)
 EM_JS(void, host_paused, (int on), { Module.tarvolkHost.paused(on !== 0); });
 EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 EM_JS(void, host_notice, (const char* text), { Module.tarvolkHost.notice(UTF8ToString(text)); });
+EM_JS(void, host_status, (const char* text), { Module.tarvolkHost.status(UTF8ToString(text)); });
 // clang-format on
 
 // The page hears of the end before the program ends, and looks at the files
@@ -342,7 +343,7 @@ void notice(const char* text) {
     host_notice(line);
 }
 
-void showStatus(const char*) {}
+void showStatus(const char* text) { host_status(text); }
 
 }  // namespace platform
 

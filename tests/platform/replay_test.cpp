@@ -1,6 +1,7 @@
 // The replay file: answers in, the same answers out; compact; a cut file
 // plays up to its cut; damage and other versions are refused.
 #include "fixtures.h"
+#include "platform/headless/headless.h"
 #include "platform/replay.h"
 
 #include <gtest/gtest.h>
@@ -206,11 +207,14 @@ TEST(Replay, AFileIsReadAsItPlays) {
         if (const auto why = replay::recordingFailed())
             told += why->find("could not be written: File too large") != std::string::npos ? 1 : 100;
     }
+    // The player sees it once too.
+    const auto& notices = headless::notices();
+    if (notices.size() != 1 || notices[0] != "Replay not saved: File too large") told += 1000;
     std::_Exit(told);
 }
 
-// A write that fails (a full disk) is said once on stderr and told once to
-// whoever asks.
+// A write that fails (a full disk) is said once on stderr and on the screen,
+// and told once to whoever asks.
 TEST(ReplayRecording, AFailedWriteIsToldOnce) {
     fixtures::TempDir dir;
     EXPECT_EXIT(recordOnAFullDisk(), testing::ExitedWithCode(1),

@@ -11,8 +11,12 @@ test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await toLevel(page);
+    // The title tells the level being played, and nothing once it has ended.
+    await page.waitForFunction(() => document.title === 'Tarvolk: level 1, 0%, 5 lives, 0',
+                               { timeout: patient(5000) });
     await page.keyboard.press('Escape');
     await toScores(page);
+    assert.equal(await page.title(), 'Tarvolk');
     await page.keyboard.press('Escape');
     await page.waitForSelector('#again:not([hidden])', { timeout: patient(10000) });
     const text = await page.$eval('#console', (e) => e.textContent);
