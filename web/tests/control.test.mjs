@@ -111,7 +111,7 @@ for (const way of PAUSES) {
                                                 { polling: 40, timeout: patient(5000) }, still.presents + 5)
         .then(() => true, () => false);
       assert.ok(moving, 'the balls move again');
-      assert.equal(await page.title(), 'Tarvolk');
+      assert.match(await page.title(), /^Tarvolk: level 1, /, 'the title tells the level again');
     } finally {
       await browser.close();
     }
