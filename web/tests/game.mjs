@@ -72,6 +72,45 @@ export async function playerOnceMoved(page, moved) {
   }
 }
 
+// Steers the player in the page itself: each step's key goes in at the first
+// look at the screen after the player has passed the previous step's mark,
+// so slow round trips to a busy browser do not make it overshoot into a ball.
+// A step: { key, axis: 'x' or 'y', from: 1 (to pass above `mark`) or -1
+// (below), mark }. Resolves to where the player stood as each mark was
+// passed (null where it was not within the limit).
+export function steer(page, steps) {
+  return page.evaluate(([r, g, b], steps, limit) => new Promise((done) => {
+    const where = () => {
+      const d = Module.tarvolkHost.screenPixels();
+      let n = 0, sx = 0, sy = 0;
+      for (let i = 12 * 320 * 4; i < d.length; i += 4) {
+        if (d[i] === r && d[i + 1] === g && d[i + 2] === b) { ++n; sx += (i / 4) % 320; sy += Math.floor(i / 4 / 320); }
+      }
+      return n ? { x: sx / n, y: sy / n, n } : null;
+    };
+    const press = (code) => Module.tarvolkHost.key({ code, key: code });
+    const passed = [];
+    let step = 0;
+    let end = performance.now() + limit;
+    press(steps[0].key);
+    const look = () => {
+      const s = steps[step];
+      const at = where();
+      if (at && (at[s.axis] - s.mark) * s.from > 0) {
+        passed.push(at);
+        if (++step === steps.length) return done(passed);
+        press(steps[step].key);
+        end = performance.now() + limit;
+      } else if (performance.now() > end) {
+        while (passed.length < steps.length) passed.push(null);
+        return done(passed);
+      }
+      setTimeout(look, 1);
+    };
+    look();
+  }), playerColour(), steps, patient(5000));
+}
+
 // The high-score screen has faded in and waits (for a name or a key).
 export async function toScores(page) {
   await waitForScreen(page, env.screens.scores.rgba, { rows: [180, 200] });

@@ -8,7 +8,7 @@ import {
   PICTURE_BYTES, launch, openGame, patient, simulate, sleep, waitForScreen, waitForScreens,
 } from './harness.mjs';
 import {
-  PICTURES, SEED, env, freshBrowser, player, playerOnceMoved, profile, setUp, toLevel, toScores,
+  PICTURES, SEED, env, freshBrowser, player, profile, setUp, steer, toLevel, toScores,
 } from './game.mjs';
 
 setUp();
@@ -47,16 +47,18 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
     // Out into the sea, along, and back ashore: the strip behind is won. The
     // border is two cells of 4 pixels; each move goes on until the next key.
     // A capture scores only from 24 cells on: eight cells out and eight along
-    // win more than that, on the path the seed keeps clear of the balls.
-    await page.keyboard.press('ArrowDown');
-    const out = await playerOnceMoved(page, (at) => at.y >= start.y + 32);
-    assert.ok(out.y >= start.y + 32, `not out at sea: ${JSON.stringify(out)}`);
-    await page.keyboard.press('ArrowRight');
-    const along = await playerOnceMoved(page, (at) => at.x >= start.x + 32);
-    assert.ok(along.x >= start.x + 32, `not along: ${JSON.stringify(along)}`);
-    await page.keyboard.press('ArrowUp');
-    const ashore = await playerOnceMoved(page, (at) => at.y < start.y + 8);
-    assert.ok(ashore.y < start.y + 8 && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify(ashore)}`);
+    // win more than that, on the path the seed keeps clear of the balls. Esc
+    // gives up once the capture has scored (the title tells the score), before
+    // a land ball can take the player where it stands.
+    const [out, along, ashore] = await steer(page, [
+      { key: 'ArrowDown', axis: 'y', from: 1, mark: start.y + 31 },
+      { key: 'ArrowRight', axis: 'x', from: 1, mark: start.x + 31 },
+      { key: 'ArrowUp', axis: 'y', from: -1, mark: start.y + 8 },
+    ]);
+    assert.ok(out, 'not out at sea');
+    assert.ok(along, `not along: out at ${JSON.stringify(out)}`);
+    assert.ok(ashore && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify([out, along, ashore])}`);
+    await page.waitForFunction(() => / [1-9][0-9]*$/.test(document.title), { polling: 5 });
     await page.keyboard.press('Escape');
     // The high-score screen asks for a name: the table was empty.
     await toScores(page);
