@@ -1,6 +1,7 @@
-// The page around the game: the screen's size, the buttons, touch controls,
-// the console of the text mode and the farewell. The game and its backend are
-// tarvolk.js (platform/web/host.js is the part that talks to this page).
+// The page around the game: the screen's size, the buttons and settings,
+// touch controls, the name field for a phone's keyboard, the console of the
+// text mode and the farewell. The game and its backend are tarvolk.js
+// (platform/web/host.js is the part that talks to this page).
 'use strict';
 
 (function () {
@@ -10,18 +11,54 @@
   var stage = $('stage');
   var consoleText = $('console');
   var message = $('message');
+  var nameField = $('name-field');
 
-  function say(text) { message.textContent = text; }
+  function say(text) {
+    message.textContent = text;
+    message.title = text;
+  }
+
+  // Settings kept in the browser; a browser that keeps nothing plays with
+  // the defaults.
+  function setting(name, fallback) {
+    try {
+      var v = localStorage.getItem('tarvolk.' + name);
+      return v === null ? fallback : v;
+    } catch (e) {
+      return fallback;
+    }
+  }
+  function keep(name, value) {
+    try { localStorage.setItem('tarvolk.' + name, String(value)); } catch (e) {}
+  }
 
   // --- The screen at 4:3, as large as fits -------------------------------------
+
+  var integer = setting('integer', '0') === '1';
+
+  // Even pixels: each of the game's pixels k device pixels wide and the
+  // whole number nearest 1.2 k tall, the largest k that fits.
+  function evenSize(w, h) {
+    var ratio = window.devicePixelRatio || 1;
+    var best = null;
+    for (var k = 1; 320 * k <= w * ratio; ++k) {
+      var tall = Math.max(1, Math.round(1.2 * k));
+      if (200 * tall > h * ratio) break;
+      best = { width: 320 * k / ratio, height: 200 * tall / ratio };
+    }
+    return best;
+  }
 
   function fit() {
     var w = stage.clientWidth;
     var h = stage.clientHeight;
-    var width = Math.min(w, Math.floor(h * 4 / 3));
-    var height = Math.floor(width * 3 / 4);
-    screenBox.style.width = Math.max(width, 0) + 'px';
-    screenBox.style.height = Math.max(height, 0) + 'px';
+    var size = integer ? evenSize(w, h) : null;
+    if (!size) {
+      var width = Math.min(w, Math.floor(h * 4 / 3));
+      size = { width: width, height: Math.floor(width * 3 / 4) };
+    }
+    screenBox.style.width = Math.max(size.width, 0) + 'px';
+    screenBox.style.height = Math.max(size.height, 0) + 'px';
   }
   if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);
@@ -31,8 +68,12 @@
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function (e) { say('No full screen here: ' + e.message); });
+    } else {
+      // On a touch screen the keys come along; otherwise the picture alone.
+      var whole = touchUsed ? document.documentElement : stage;
+      if (whole.requestFullscreen) {
+        whole.requestFullscreen().catch(function (e) { say('No full screen here: ' + e.message); });
+      }
     }
   }
 
@@ -51,6 +92,9 @@
   }
 
   var host = function () { return Module.tarvolkHost; };
+  var ready = function () { return window.Module && Module.tarvolkHost && Module.tarvolkHost.running; };
+
+  function loaded() { $('loading').hidden = true; }
 
   // The title tells the level being played, or that the game is paused.
   var levelStatus = '';
@@ -70,9 +114,12 @@
     onGraphics: function (open) {
       $('text').hidden = open;
       if (open) consoleText.textContent = '';
+      else loaded();
     },
+    onFirstPicture: loaded,
     onPaused: function (on) {
       $('paused').hidden = !on;
+      $('pause').setAttribute('aria-pressed', String(on));
       paused = on;
       showTitle();
     },
@@ -83,7 +130,11 @@
     onFullscreen: toggleFullscreen,
     // The message line tells it; the screen stays the game's.
     onNotice: say,
+    onTextEntry: askName,
+    keyForGame: keyForGame,
     onEnded: function (status) {
+      loaded();
+      askName(false);
       $('paused').hidden = true;
       $('text').hidden = false;
       if (!consoleText.textContent) show(status === 0 ? 'Break: the game ends.' : 'The game ends.');
@@ -96,33 +147,81 @@
     },
     onRuntimeInitialized: function () {
       $('default-pictures').hidden = !host().ownPictures();
+      host().setVolume(muted ? 0 : volume / 100);
     },
   };
 
   $('again').addEventListener('click', function () { location.reload(); });
 
-  // --- Buttons ---------------------------------------------------------------------
+  // --- Keys: the game's while no control of the page has them -------------------
 
-  // A button keeps no focus: Space and Enter are the game's.
-  document.querySelectorAll('button').forEach(function (b) {
-    b.addEventListener('click', function () { b.blur(); });
+  var CONTROLS = 'button, input, select, textarea, a[href], label, dialog, summary';
+
+  function keyForGame(e) {
+    if ($('confirm-break').open) return false;
+    var target = e.target;
+    if (target && target.closest && target.closest(CONTROLS)) return false;
+    var plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    // Tab moves through the page's controls, as everywhere.
+    if (e.code === 'Tab' && plain) return false;
+    if (e.code === 'F12' && plain && !e.shiftKey) {
+      e.preventDefault();
+      if (!e.repeat) takeScreenshot();
+      return false;
+    }
+    return true;
+  }
+
+  // A button clicked with the pointer gives the keys back to the game; one
+  // used from the keyboard keeps the focus, so Tab goes on from there.
+  document.querySelectorAll('#bar button, #touch button').forEach(function (b) {
+    b.addEventListener('click', function (e) {
+      if (e.detail > 0) canvas.focus({ preventScroll: true });
+    });
   });
+  canvas.focus({ preventScroll: true });
 
   $('fullscreen').addEventListener('click', toggleFullscreen);
-  $('break').addEventListener('click', function () { host().requestBreak(); });
 
-  var shots = 0;
-  $('screenshot').addEventListener('click', function () {
+  // --- Break asks first ------------------------------------------------------------
+
+  var confirmBox = $('confirm-break');
+  var heldForQuestion = false;
+  $('break').addEventListener('click', function () {
+    if (!ready() || host().ended) return;
+    heldForQuestion = host().hold(true);
+    confirmBox.showModal();
+  });
+  confirmBox.addEventListener('close', function () {
+    if (heldForQuestion) host().hold(false);
+    heldForQuestion = false;
+    if (confirmBox.returnValue === 'yes') {
+      say('Break: a beep of a second, then the game ends.');
+      host().requestBreak();
+    }
+    confirmBox.returnValue = '';
+    canvas.focus({ preventScroll: true });
+  });
+
+  // --- Screenshots, numbered on from the last one this browser saved ----------------
+
+  function takeScreenshot() {
     if (!window.Module || !Module.tarvolkHost) return;
     Module.tarvolkHost.screenshot().then(function (blob) {
       if (!blob) return;
+      var shots = (parseInt(setting('shots', '0'), 10) || 0) + 1;
+      keep('shots', shots);
       var a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
-      a.download = 'tarvolk-' + String(++shots).padStart(4, '0') + '.png';
+      a.download = 'tarvolk-' + String(shots).padStart(4, '0') + '.png';
       a.click();
+      say('Screenshot saved as ' + a.download + '.');
       setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
     });
-  });
+  }
+  $('screenshot').addEventListener('click', takeScreenshot);
+
+  // --- Own pictures ----------------------------------------------------------------
 
   function keepPictures(bytes, name) {
     return host().keepPictures(bytes).then(function (why) {
@@ -138,7 +237,6 @@
   $('pictures').addEventListener('change', function (e) {
     var file = e.target.files && e.target.files[0];
     e.target.value = '';
-    e.target.blur();
     if (!file) return;
     // Checked before it is read whole: a huge file is refused at once.
     if (file.size > 1000 * 64768) {
@@ -153,25 +251,107 @@
     keepPictures(null, 'the default pictures');
   });
 
-  // --- Touch: swipes steer, taps for Space, Enter and Esc ---------------------------
+  // --- Sound ---------------------------------------------------------------------------
 
-  var KEY_NAMES = { Space: ' ', Enter: 'Enter', Escape: 'Escape',
+  var muted = setting('muted', '0') === '1';
+  var volume = Math.min(100, Math.max(0, parseInt(setting('volume', '100'), 10) || 0));
+  function applySound() {
+    $('mute').setAttribute('aria-pressed', String(muted));
+    $('mute').textContent = muted ? 'Sound off' : 'Mute';
+    $('volume').value = String(volume);
+    if (window.Module && Module.tarvolkHost) host().setVolume(muted ? 0 : volume / 100);
+  }
+  $('mute').addEventListener('click', function () {
+    muted = !muted;
+    keep('muted', muted ? 1 : 0);
+    applySound();
+  });
+  $('volume').addEventListener('input', function () {
+    volume = Number($('volume').value);
+    keep('volume', volume);
+    applySound();
+  });
+  applySound();
+
+  $('integer').checked = integer;
+  $('integer').addEventListener('change', function () {
+    integer = $('integer').checked;
+    keep('integer', integer ? 1 : 0);
+    fit();
+  });
+
+  // --- The name for the table, typed on a phone's own keyboard -----------------------
+
+  var KEY_NAMES = { Space: ' ', Enter: 'Enter', Escape: 'Escape', Backspace: 'Backspace', Pause: 'Pause',
                     ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight' };
   function press(code) {
-    host().key({ code: code, key: KEY_NAMES[code] });
+    if (ready()) host().key({ code: code, key: KEY_NAMES[code] });
+  }
+  // A typed character as the key a US keyboard would make it with.
+  function type(ch) {
+    var code = /^[a-z]$/i.test(ch) ? 'Key' + ch.toUpperCase() : /^\d$/.test(ch) ? 'Digit' + ch : ch === ' ' ? 'Space' : '';
+    if (ready()) host().key({ code: code, key: ch, shiftKey: /^[A-Z]$/.test(ch) });
   }
 
-  function showTouch() { $('touch').hidden = false; fit(); }
-  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouch();
+  var typed = '';
+  var touchUsed = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  function askName(on) {
+    var form = $('name');
+    if (!on || !touchUsed) {
+      if (!form.hidden && document.activeElement === nameField) canvas.focus({ preventScroll: true });
+      form.hidden = true;
+      return;
+    }
+    typed = '';
+    nameField.value = '';
+    form.hidden = false;
+    nameField.focus({ preventScroll: true });
+  }
+  // What the field holds now against what the game has: Backspaces for what
+  // went, the characters that came.
+  nameField.addEventListener('input', function () {
+    var now = nameField.value.replace(/[^\x20-\x7e]/g, '');
+    var same = 0;
+    while (same < typed.length && same < now.length && typed[same] === now[same]) ++same;
+    for (var i = typed.length; i > same; --i) press('Backspace');
+    for (var j = same; j < now.length; ++j) type(now[j]);
+    typed = now;
+    if (nameField.value !== now) nameField.value = now;
+  });
+  nameField.addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' || e.key === 'Escape') {
+      e.preventDefault();
+      press(e.key === 'Enter' ? 'Enter' : 'Escape');
+    } else if (e.key === 'Backspace' && nameField.value === '') {
+      press('Backspace');
+    }
+  });
+  $('name').addEventListener('submit', function (e) {
+    e.preventDefault();
+  });
+
+  // --- Touch: swipes anywhere in the play area steer, a tap stops -------------------
+
+  function showTouch() {
+    touchUsed = true;
+    document.body.classList.add('touch');
+    $('touch').hidden = false;
+    fit();
+  }
+  if (touchUsed) showTouch();
 
   var start = null;
-  screenBox.addEventListener('touchstart', function (e) {
+  document.addEventListener('touchstart', function (e) {
+    if (e.target.closest(CONTROLS + ', #name, #bar')) return;
     showTouch();
     var t = e.changedTouches[0];
     start = { x: t.clientX, y: t.clientY };
     e.preventDefault();
   }, { passive: false });
-  screenBox.addEventListener('touchend', function (e) {
+  document.addEventListener('touchmove', function (e) {
+    if (start) e.preventDefault();
+  }, { passive: false });
+  document.addEventListener('touchend', function (e) {
     if (!start) return;
     var t = e.changedTouches[0];
     var dx = t.clientX - start.x;
@@ -187,7 +367,10 @@
     if (Math.abs(dx) > Math.abs(dy)) press(dx > 0 ? 'ArrowRight' : 'ArrowLeft');
     else press(dy > 0 ? 'ArrowDown' : 'ArrowUp');
   }, { passive: false });
+  // The pause button ends a pause too, with a key the game drops.
   document.querySelectorAll('#touch button').forEach(function (b) {
-    b.addEventListener('click', function () { press(b.dataset.key); });
+    b.addEventListener('click', function () {
+      press(b.dataset.key === 'Pause' && paused ? 'Space' : b.dataset.key);
+    });
   });
 })();
