@@ -50,8 +50,10 @@
   }
 
   function fit() {
-    var w = stage.clientWidth;
-    var h = stage.clientHeight;
+    // Fractions count: a rounded-up height would push the screen past the stage.
+    var room = stage.getBoundingClientRect();
+    var w = Math.floor(room.width);
+    var h = Math.floor(room.height);
     var size = integer ? evenSize(w, h) : null;
     if (!size) {
       var width = Math.min(w, Math.floor(h * 4 / 3));
