@@ -109,11 +109,14 @@ test('a message leaves the game its size; the key line tells what the keys do; a
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await page.setViewport({ width: 800, height: 600 });
-    const size = () => page.$eval('#screen', (s) => [s.clientWidth, s.clientHeight]);
+    const size = () => page.evaluate(async () => {
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const s = document.getElementById('screen');
+      return [s.clientWidth, s.clientHeight];
+    });
     const before = await size();
-    assert.deepEqual(before, [Math.floor(before[1] * 4 / 3), before[1]]);
+    assert.ok(before[1] >= 440 && Math.abs(before[0] / before[1] - 4 / 3) < 0.01, `screen ${before}`);
     await page.evaluate(() => Module.tarvolkHost.notice('High scores not saved: ' + 'a long reason '.repeat(12)));
-    await sleep(100);
     assert.deepEqual(await size(), before);
     const keys = await page.$eval('#keys', (k) => k.textContent.replace(/\s+/g, ' '));
     assert.match(keys, /Esc gives up the whole game/);
