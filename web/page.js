@@ -1,7 +1,7 @@
-// The page around the game: the screen's size, the buttons and settings,
-// touch controls, the name field for a phone's keyboard, the console of the
-// text mode and the farewell. The game and its backend are tarvolk.js
-// (platform/web/host.js is the part that talks to this page).
+// The page around the game: the screen's size, the keys, the buttons and
+// settings, the console of the text mode and the farewell; touch.js adds what
+// a phone needs. The game and its backend are tarvolk.js (platform/web/host.js
+// is the part that talks to this page).
 'use strict';
 
 (function () {
@@ -72,7 +72,7 @@
       document.exitFullscreen();
     } else {
       // On a touch screen the keys come along; otherwise the picture alone.
-      var whole = touchUsed ? document.documentElement : stage;
+      var whole = window.tarvolkPage.touchUsed ? document.documentElement : stage;
       if (whole.requestFullscreen) {
         whole.requestFullscreen().catch(function (e) { say('No full screen here: ' + e.message); });
       }
@@ -132,11 +132,11 @@
     onFullscreen: toggleFullscreen,
     // The message line tells it; the screen stays the game's.
     onNotice: say,
-    onTextEntry: askName,
+    onTextEntry: function (on) { window.tarvolkPage.askName(on); },
     keyForGame: keyForGame,
     onEnded: function (status) {
       loaded();
-      askName(false);
+      window.tarvolkPage.askName(false);
       $('paused').hidden = true;
       $('text').hidden = false;
       if (!consoleText.textContent) show(status === 0 ? 'Break: the game ends.' : 'The game ends.');
@@ -282,97 +282,16 @@
     fit();
   });
 
-  // --- The name for the table, typed on a phone's own keyboard -----------------------
-
-  var KEY_NAMES = { Space: ' ', Enter: 'Enter', Escape: 'Escape', Backspace: 'Backspace', Pause: 'Pause',
-                    ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight' };
-  function press(code) {
-    if (ready()) host().key({ code: code, key: KEY_NAMES[code] });
-  }
-  // A typed character as the key a US keyboard would make it with.
-  function type(ch) {
-    var code = /^[a-z]$/i.test(ch) ? 'Key' + ch.toUpperCase() : /^\d$/.test(ch) ? 'Digit' + ch : ch === ' ' ? 'Space' : '';
-    if (ready()) host().key({ code: code, key: ch, shiftKey: /^[A-Z]$/.test(ch) });
-  }
-
-  var typed = '';
-  var touchUsed = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-  function askName(on) {
-    var form = $('name');
-    if (!on || !touchUsed) {
-      if (!form.hidden && document.activeElement === nameField) canvas.focus({ preventScroll: true });
-      form.hidden = true;
-      return;
-    }
-    typed = '';
-    nameField.value = '';
-    form.hidden = false;
-    nameField.focus({ preventScroll: true });
-  }
-  // What the field holds now against what the game has: Backspaces for what
-  // went, the characters that came.
-  nameField.addEventListener('input', function () {
-    var now = nameField.value.replace(/[^\x20-\x7e]/g, '');
-    var same = 0;
-    while (same < typed.length && same < now.length && typed[same] === now[same]) ++same;
-    for (var i = typed.length; i > same; --i) press('Backspace');
-    for (var j = same; j < now.length; ++j) type(now[j]);
-    typed = now;
-    if (nameField.value !== now) nameField.value = now;
-  });
-  nameField.addEventListener('keydown', function (e) {
-    if (e.key === 'Enter' || e.key === 'Escape') {
-      e.preventDefault();
-      press(e.key === 'Enter' ? 'Enter' : 'Escape');
-    } else if (e.key === 'Backspace' && nameField.value === '') {
-      press('Backspace');
-    }
-  });
-  $('name').addEventListener('submit', function (e) {
-    e.preventDefault();
-  });
-
-  // --- Touch: swipes anywhere in the play area steer, a tap stops -------------------
-
-  function showTouch() {
-    touchUsed = true;
-    document.body.classList.add('touch');
-    $('touch').hidden = false;
-    fit();
-  }
-  if (touchUsed) showTouch();
-
-  var start = null;
-  document.addEventListener('touchstart', function (e) {
-    if (e.target.closest(CONTROLS + ', #name, #bar')) return;
-    showTouch();
-    var t = e.changedTouches[0];
-    start = { x: t.clientX, y: t.clientY };
-    e.preventDefault();
-  }, { passive: false });
-  document.addEventListener('touchmove', function (e) {
-    if (start) e.preventDefault();
-  }, { passive: false });
-  document.addEventListener('touchend', function (e) {
-    if (!start) return;
-    var t = e.changedTouches[0];
-    var dx = t.clientX - start.x;
-    var dy = t.clientY - start.y;
-    start = null;
-    e.preventDefault();
-    var far = Math.max(24, screenBox.clientWidth / 30);
-    if (Math.abs(dx) < far && Math.abs(dy) < far) {
-      if (!$('again').hidden) location.reload();
-      else press('Space');
-      return;
-    }
-    if (Math.abs(dx) > Math.abs(dy)) press(dx > 0 ? 'ArrowRight' : 'ArrowLeft');
-    else press(dy > 0 ? 'ArrowDown' : 'ArrowUp');
-  }, { passive: false });
-  // The pause button ends a pause too, with a key the game drops.
-  document.querySelectorAll('#touch button').forEach(function (b) {
-    b.addEventListener('click', function () {
-      press(b.dataset.key === 'Pause' && paused ? 'Space' : b.dataset.key);
-    });
-  });
+  // What touch.js, the phone's part of the page, takes from here.
+  window.tarvolkPage = {
+    CONTROLS: CONTROLS,
+    canvas: canvas,
+    screenBox: screenBox,
+    fit: fit,
+    ready: ready,
+    host: host,
+    isPaused: function () { return paused; },
+    touchUsed: window.matchMedia && window.matchMedia('(pointer: coarse)').matches,
+    askName: function () {},
+  };
 })();
