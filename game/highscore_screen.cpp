@@ -77,7 +77,9 @@ void Game::enterHighScore() {
     }
     flushKeys();
     const std::int16_t y = rowY(p);
+    platform::textEntry(true);
     enterName(15, y, highScores[p].name, HIGH_SCORE_NAME_BYTES - 1);
+    platform::textEntry(false);
     drawText(135, y, "          ", 1);
     char name[HIGH_SCORE_NAME_BYTES + 1];
     highScoreName(highScores[p], name);

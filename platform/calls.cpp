@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <utility>
 
 namespace platform::detail {
 
@@ -15,6 +16,17 @@ void breakPoint() {
     replay::breakPointCall();
     backend::enter();
 }
+
+namespace {
+
+std::function<void(bool)>& textEntryHook() {
+    static auto* hook = new std::function<void(bool)>;  // never destroyed: usable during exit
+    return *hook;
+}
+
+}  // namespace
+
+void setTextEntryHook(std::function<void(bool)> hook) { textEntryHook() = std::move(hook); }
 
 }  // namespace platform::detail
 
@@ -64,6 +76,12 @@ void sleepMs(int ms) {
 std::uint64_t monotonicMs() { return replay::clock(backend::clockMs()); }
 
 std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_t>(std::time(nullptr))); }
+
+void textEntry(bool on) {
+    // A replay types its own name: no keyboard opens for the watcher.
+    if (replay::mode() == replay::Mode::Playing) on = false;
+    if (const auto& hook = detail::textEntryHook()) hook(on);
+}
 
 void pacedStep() {
     replay::sync();

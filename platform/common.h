@@ -94,4 +94,7 @@ void wakeWaits();
 // (null: nothing runs).
 void setExitHook(std::function<void(int)> hook);
 
+// Hears of textEntry() (null: nothing); a replay being played asks for no text.
+void setTextEntryHook(std::function<void(bool)> hook);
+
 }  // namespace platform::detail

@@ -90,6 +90,12 @@ void notice(const char* text);
 // being played ("level 3, 54%, 4 lives, 12840"), or nothing (empty).
 void showStatus(const char* text);
 
+// The game waits for typed text (a name for the high-score table) or no
+// longer does: a page on a phone opens the phone's own keyboard meanwhile.
+// Backends with a keyboard of their own leave it to the common code, which
+// does nothing unless a backend asked to hear of it.
+void textEntry(bool on);
+
 // --- Break ------------------------------------------------------------------
 
 // Returns 0 to end the program at once with status 0, as DOS's break handler.

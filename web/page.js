@@ -1,6 +1,7 @@
-// The page around the game: the screen's size, the buttons, touch controls,
-// the console of the text mode and the farewell. The game and its backend are
-// tarvolk.js (platform/web/host.js is the part that talks to this page).
+// The page around the game: the screen's size, the keys, the buttons and
+// settings, the console of the text mode and the farewell; touch.js adds what
+// a phone needs. The game and its backend are tarvolk.js (platform/web/host.js
+// is the part that talks to this page).
 'use strict';
 
 (function () {
@@ -10,18 +11,56 @@
   var stage = $('stage');
   var consoleText = $('console');
   var message = $('message');
+  var nameField = $('name-field');
 
-  function say(text) { message.textContent = text; }
+  function say(text) {
+    message.textContent = text;
+    message.title = text;
+  }
+
+  // Settings kept in the browser; a browser that keeps nothing plays with
+  // the defaults.
+  function setting(name, fallback) {
+    try {
+      var v = localStorage.getItem('tarvolk.' + name);
+      return v === null ? fallback : v;
+    } catch (e) {
+      return fallback;
+    }
+  }
+  function keep(name, value) {
+    try { localStorage.setItem('tarvolk.' + name, String(value)); } catch (e) {}
+  }
 
   // --- The screen at 4:3, as large as fits -------------------------------------
 
+  var integer = setting('integer', '0') === '1';
+
+  // Even pixels: each of the game's pixels k device pixels wide and the
+  // whole number nearest 1.2 k tall, the largest k that fits.
+  function evenSize(w, h) {
+    var ratio = window.devicePixelRatio || 1;
+    var best = null;
+    for (var k = 1; 320 * k <= w * ratio; ++k) {
+      var tall = Math.max(1, Math.round(1.2 * k));
+      if (200 * tall > h * ratio) break;
+      best = { width: 320 * k / ratio, height: 200 * tall / ratio };
+    }
+    return best;
+  }
+
   function fit() {
-    var w = stage.clientWidth;
-    var h = stage.clientHeight;
-    var width = Math.min(w, Math.floor(h * 4 / 3));
-    var height = Math.floor(width * 3 / 4);
-    screenBox.style.width = Math.max(width, 0) + 'px';
-    screenBox.style.height = Math.max(height, 0) + 'px';
+    // Fractions count: a rounded-up height would push the screen past the stage.
+    var room = stage.getBoundingClientRect();
+    var w = Math.floor(room.width);
+    var h = Math.floor(room.height);
+    var size = integer ? evenSize(w, h) : null;
+    if (!size) {
+      var width = Math.min(w, Math.floor(h * 4 / 3));
+      size = { width: width, height: Math.floor(width * 3 / 4) };
+    }
+    screenBox.style.width = Math.max(size.width, 0) + 'px';
+    screenBox.style.height = Math.max(size.height, 0) + 'px';
   }
   if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   window.addEventListener('resize', fit);
@@ -31,8 +70,12 @@
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function (e) { say('No full screen here: ' + e.message); });
+    } else {
+      // On a touch screen the keys come along; otherwise the picture alone.
+      var whole = window.tarvolkPage.touchUsed ? document.documentElement : stage;
+      if (whole.requestFullscreen) {
+        whole.requestFullscreen().catch(function (e) { say('No full screen here: ' + e.message); });
+      }
     }
   }
 
@@ -51,6 +94,9 @@
   }
 
   var host = function () { return Module.tarvolkHost; };
+  var ready = function () { return window.Module && Module.tarvolkHost && Module.tarvolkHost.running; };
+
+  function loaded() { $('loading').hidden = true; }
 
   // The title tells the level being played, or that the game is paused.
   var levelStatus = '';
@@ -70,9 +116,12 @@
     onGraphics: function (open) {
       $('text').hidden = open;
       if (open) consoleText.textContent = '';
+      else loaded();
     },
+    onFirstPicture: loaded,
     onPaused: function (on) {
       $('paused').hidden = !on;
+      $('pause').setAttribute('aria-pressed', String(on));
       paused = on;
       showTitle();
     },
@@ -83,7 +132,11 @@
     onFullscreen: toggleFullscreen,
     // The message line tells it; the screen stays the game's.
     onNotice: say,
+    onTextEntry: function (on) { window.tarvolkPage.askName(on); },
+    keyForGame: keyForGame,
     onEnded: function (status) {
+      loaded();
+      window.tarvolkPage.askName(false);
       $('paused').hidden = true;
       $('text').hidden = false;
       if (!consoleText.textContent) show(status === 0 ? 'Break: the game ends.' : 'The game ends.');
@@ -96,33 +149,81 @@
     },
     onRuntimeInitialized: function () {
       $('default-pictures').hidden = !host().ownPictures();
+      host().setVolume(muted ? 0 : volume / 100);
     },
   };
 
   $('again').addEventListener('click', function () { location.reload(); });
 
-  // --- Buttons ---------------------------------------------------------------------
+  // --- Keys: the game's while no control of the page has them -------------------
 
-  // A button keeps no focus: Space and Enter are the game's.
-  document.querySelectorAll('button').forEach(function (b) {
-    b.addEventListener('click', function () { b.blur(); });
+  var CONTROLS = 'button, input, select, textarea, a[href], label, dialog, summary';
+
+  function keyForGame(e) {
+    if ($('confirm-break').open) return false;
+    var target = e.target;
+    if (target && target.closest && target.closest(CONTROLS)) return false;
+    var plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    // Tab moves through the page's controls, as everywhere.
+    if (e.code === 'Tab' && plain) return false;
+    if (e.code === 'F12' && plain && !e.shiftKey) {
+      e.preventDefault();
+      if (!e.repeat) takeScreenshot();
+      return false;
+    }
+    return true;
+  }
+
+  // A button clicked with the pointer gives the keys back to the game; one
+  // used from the keyboard keeps the focus, so Tab goes on from there.
+  document.querySelectorAll('#bar button, #touch button').forEach(function (b) {
+    b.addEventListener('click', function (e) {
+      if (e.detail > 0) canvas.focus({ preventScroll: true });
+    });
   });
+  canvas.focus({ preventScroll: true });
 
   $('fullscreen').addEventListener('click', toggleFullscreen);
-  $('break').addEventListener('click', function () { host().requestBreak(); });
 
-  var shots = 0;
-  $('screenshot').addEventListener('click', function () {
+  // --- Break asks first ------------------------------------------------------------
+
+  var confirmBox = $('confirm-break');
+  var heldForQuestion = false;
+  $('break').addEventListener('click', function () {
+    if (!ready() || host().ended) return;
+    heldForQuestion = host().hold(true);
+    confirmBox.showModal();
+  });
+  confirmBox.addEventListener('close', function () {
+    if (heldForQuestion) host().hold(false);
+    heldForQuestion = false;
+    if (confirmBox.returnValue === 'yes') {
+      say('Break: a beep of a second, then the game ends.');
+      host().requestBreak();
+    }
+    confirmBox.returnValue = '';
+    canvas.focus({ preventScroll: true });
+  });
+
+  // --- Screenshots, numbered on from the last one this browser saved ----------------
+
+  function takeScreenshot() {
     if (!window.Module || !Module.tarvolkHost) return;
     Module.tarvolkHost.screenshot().then(function (blob) {
       if (!blob) return;
+      var shots = (parseInt(setting('shots', '0'), 10) || 0) + 1;
+      keep('shots', shots);
       var a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
-      a.download = 'tarvolk-' + String(++shots).padStart(4, '0') + '.png';
+      a.download = 'tarvolk-' + String(shots).padStart(4, '0') + '.png';
       a.click();
+      say('Screenshot saved as ' + a.download + '.');
       setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
     });
-  });
+  }
+  $('screenshot').addEventListener('click', takeScreenshot);
+
+  // --- Own pictures ----------------------------------------------------------------
 
   function keepPictures(bytes, name) {
     return host().keepPictures(bytes).then(function (why) {
@@ -138,7 +239,6 @@
   $('pictures').addEventListener('change', function (e) {
     var file = e.target.files && e.target.files[0];
     e.target.value = '';
-    e.target.blur();
     if (!file) return;
     // Checked before it is read whole: a huge file is refused at once.
     if (file.size > 1000 * 64768) {
@@ -153,41 +253,45 @@
     keepPictures(null, 'the default pictures');
   });
 
-  // --- Touch: swipes steer, taps for Space, Enter and Esc ---------------------------
+  // --- Sound ---------------------------------------------------------------------------
 
-  var KEY_NAMES = { Space: ' ', Enter: 'Enter', Escape: 'Escape',
-                    ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight' };
-  function press(code) {
-    host().key({ code: code, key: KEY_NAMES[code] });
+  var muted = setting('muted', '0') === '1';
+  var volume = Math.min(100, Math.max(0, parseInt(setting('volume', '100'), 10) || 0));
+  function applySound() {
+    $('mute').setAttribute('aria-pressed', String(muted));
+    $('mute').textContent = muted ? 'Sound off' : 'Mute';
+    $('volume').value = String(volume);
+    if (window.Module && Module.tarvolkHost) host().setVolume(muted ? 0 : volume / 100);
   }
-
-  function showTouch() { $('touch').hidden = false; fit(); }
-  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouch();
-
-  var start = null;
-  screenBox.addEventListener('touchstart', function (e) {
-    showTouch();
-    var t = e.changedTouches[0];
-    start = { x: t.clientX, y: t.clientY };
-    e.preventDefault();
-  }, { passive: false });
-  screenBox.addEventListener('touchend', function (e) {
-    if (!start) return;
-    var t = e.changedTouches[0];
-    var dx = t.clientX - start.x;
-    var dy = t.clientY - start.y;
-    start = null;
-    e.preventDefault();
-    var far = Math.max(24, screenBox.clientWidth / 30);
-    if (Math.abs(dx) < far && Math.abs(dy) < far) {
-      if (!$('again').hidden) location.reload();
-      else press('Space');
-      return;
-    }
-    if (Math.abs(dx) > Math.abs(dy)) press(dx > 0 ? 'ArrowRight' : 'ArrowLeft');
-    else press(dy > 0 ? 'ArrowDown' : 'ArrowUp');
-  }, { passive: false });
-  document.querySelectorAll('#touch button').forEach(function (b) {
-    b.addEventListener('click', function () { press(b.dataset.key); });
+  $('mute').addEventListener('click', function () {
+    muted = !muted;
+    keep('muted', muted ? 1 : 0);
+    applySound();
   });
+  $('volume').addEventListener('input', function () {
+    volume = Number($('volume').value);
+    keep('volume', volume);
+    applySound();
+  });
+  applySound();
+
+  $('integer').checked = integer;
+  $('integer').addEventListener('change', function () {
+    integer = $('integer').checked;
+    keep('integer', integer ? 1 : 0);
+    fit();
+  });
+
+  // What touch.js, the phone's part of the page, takes from here.
+  window.tarvolkPage = {
+    CONTROLS: CONTROLS,
+    canvas: canvas,
+    screenBox: screenBox,
+    fit: fit,
+    ready: ready,
+    host: host,
+    isPaused: function () { return paused; },
+    touchUsed: window.matchMedia && window.matchMedia('(pointer: coarse)').matches,
+    askName: function () {},
+  };
 })();

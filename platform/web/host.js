@@ -11,6 +11,10 @@
 //   Module.onEnded(status) the game ended and its files are stored
 //   Module.onNotice(text)  a fault around the game (a save that failed) for
 //                          the player to read, already on standard error
+//   Module.onTextEntry(on) the game waits for a typed name, or no longer
+//   Module.onFirstPicture() the screen shows something other than black
+//   Module.keyForGame(e)   false for a keydown that belongs to the page (a
+//                          focused button, Tab); without it, every key is the game's
 //   Module.print, Module.printErr  the game's standard output and error
 //
 // Files: the game runs in /tarvolk (in memory) with tarvolk.pic and
@@ -130,6 +134,8 @@ Module.tarvolkHost = (function () {
   }
 
   // Checks a pictures file the player chose; the reason when it is refused.
+  // The size is looked at here; the pictures themselves by the checks of
+  // `tarvolk-pics info`, compiled in (app/web_pictures.cpp).
   host.checkPictures = function (bytes) {
     var n = bytes.length;
     if (n === 0) return 'the file is empty';
@@ -137,7 +143,9 @@ Module.tarvolkHost = (function () {
       return 'its size (' + n + ' bytes) is not a whole number of pictures of ' + PICTURE_BYTES + ' bytes';
     if (n / PICTURE_BYTES > MAX_PICTURES)
       return 'it holds ' + n / PICTURE_BYTES + ' pictures, more than ' + MAX_PICTURES;
-    return null;
+    HEAPU8.set(bytes, Module._tarvolk_web_pictures_buffer(n));
+    var why = UTF8ToString(Module._tarvolk_web_check_pictures());
+    return why ? why.replace(/^picture (\d+)/, 'its picture $1') : null;
   };
 
   // Keeps the player's own pictures file (null: back to the default set) in
@@ -263,6 +271,7 @@ Module.tarvolkHost = (function () {
       for (var i = 0; i < words.length; ++i) {
         if ((words[i] & 0xFFFFFF) !== 0) {
           stats.firstPictureMs = performance.now();
+          if (Module.onFirstPicture) Module.onFirstPicture();
           break;
         }
       }
@@ -372,7 +381,9 @@ Module.tarvolkHost = (function () {
   }
   var focused = true;
   if (typeof window !== 'undefined') {
-    window.addEventListener('keydown', function (e) { host.key(e); });
+    window.addEventListener('keydown', function (e) {
+      if (!Module.keyForGame || Module.keyForGame(e)) host.key(e);
+    });
     window.addEventListener('blur', function () { focused = false; updateAway(); });
     window.addEventListener('focus', function () { focused = true; updateAway(); });
     document.addEventListener('visibilitychange', updateAway);
@@ -390,18 +401,44 @@ Module.tarvolkHost = (function () {
     if (Module.onPaused) Module.onPaused(on);
   };
 
+  host.textEntry = function (on) {
+    if (Module.onTextEntry) Module.onTextEntry(on);
+  };
+
+  // The page asks something over the game: the game waits meanwhile. True
+  // when this paused it (and so hold(false) is for the page to call).
+  host.hold = function (on) {
+    if (!host.running || host.ended) return false;
+    var paused = Module._tarvolk_web_hold(on ? 1 : 0) === 1;
+    wake();
+    return paused;
+  };
+
+  // The page's pause button: the Pause key.
+  host.pause = function () {
+    host.key({ code: 'Pause', key: 'Pause' });
+  };
+
   // --- Speaker -------------------------------------------------------------------
 
   var audio = null;
   var oscillator = null;
   var gain = null;
+  var LOUDEST = 0.06;
+  var volume = 1;  // 0 (mute) to 1, the page's setting
+
+  host.setVolume = function (v) {
+    volume = Math.min(1, Math.max(0, Number(v) || 0));
+    if (gain) gain.gain.value = LOUDEST * volume;
+  };
+  host.volume = function () { return volume; };
 
   host.tone = function (hz) {
     try {
       if (!audio) {
         audio = new AudioContext();
         gain = audio.createGain();
-        gain.gain.value = 0.06;
+        gain.gain.value = LOUDEST * volume;
         gain.connect(audio.destination);
       }
       if (audio.state === 'suspended') audio.resume();

@@ -103,12 +103,14 @@ EM_JS(void, host_paused, (int on), { Module.tarvolkHost.paused(on !== 0); });
 EM_JS(void, host_ending, (int status), { Module.tarvolkHost.ending(status); });
 EM_JS(void, host_notice, (const char* text), { Module.tarvolkHost.notice(UTF8ToString(text)); });
 EM_JS(void, host_status, (const char* text), { Module.tarvolkHost.status(UTF8ToString(text)); });
+EM_JS(void, host_text_entry, (int on), { Module.tarvolkHost.textEntry(on !== 0); });
 // clang-format on
 
 // The page hears of the end before the program ends, and looks at the files
 // once the clean-up (a save) has run.
 [[maybe_unused]] const bool endingHooked = [] {
     platform::detail::setExitHook([](int status) { host_ending(status); });
+    platform::detail::setTextEntryHook([](bool on) { host_text_entry(on ? 1 : 0); });
     return true;
 }();
 
@@ -261,6 +263,19 @@ EMSCRIPTEN_KEEPALIVE int tarvolk_web_key(int flags) {
     return (k.consumed ? 1 : 0) | (k.kind == webkeys::KeyOut::Fullscreen ? 2 : 0);
 }
 
+// The page's own pause while it asks something over the game: 1 pauses (0
+// when the game is paused already or shows no screen), 0 goes on.
+EMSCRIPTEN_KEEPALIVE int tarvolk_web_hold(int on) {
+    Tab& s = tab();
+    if (!on) {
+        s.pausedByKey = false;
+        return 0;
+    }
+    if (s.pausedByKey || !s.open) return 0;
+    s.pausedByKey = true;
+    return 1;
+}
+
 // The page's break button: Ctrl+Break.
 EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
     Tab& s = tab();
@@ -269,8 +284,14 @@ EMSCRIPTEN_KEEPALIVE void tarvolk_web_break() {
     s.keys.push(0);
 }
 
-// The tab was hidden or shown, the page lost or won the focus.
-EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) { tab().away = away != 0; }
+// The tab was hidden or shown, the page lost or won the focus. Back, the game
+// stays paused until a key (which is dropped), so no one is thrown back into
+// play unseen.
+EMSCRIPTEN_KEEPALIVE void tarvolk_web_away(int away) {
+    Tab& s = tab();
+    if (s.away && !away && s.open) s.pausedByKey = true;
+    s.away = away != 0;
+}
 
 // A presentation that fell due while the game sleeps; the milliseconds still
 // left when the browser's timer came early, or -1.

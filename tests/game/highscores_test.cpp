@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "fixtures.h"
 #include "game/game.h"
+#include "platform/common.h"
 #include "platform/headless/headless.h"
 #include "reset.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <sys/resource.h>
 #include <vector>
 
@@ -253,7 +255,18 @@ TEST_F(HighScoreScreen, NamedEntryIsSavedExactly) {
     headless::pushKeyAt(t0 + 10, 0x3062);
     headless::pushKeyAt(t0 + 20, KEY_ENTER);
     headless::pushKeyAt(t0 + 100, KEY_SPACE);
+    // A page on a phone hears when to open its keyboard: for the name alone,
+    // before its first key and closed after Enter, before the key to go on.
+    std::vector<std::pair<bool, std::uint64_t>> asked;
+    platform::detail::setTextEntryHook([&](bool on) { asked.emplace_back(on, platform::monotonicMs()); });
     game->showHighScores();
+    platform::detail::setTextEntryHook(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].first);
+    EXPECT_LE(asked[0].second, t0);
+    EXPECT_FALSE(asked[1].first);
+    EXPECT_GE(asked[1].second, t0 + 20);
+    EXPECT_LT(asked[1].second, t0 + 100);
 
     auto after = fixtures::readFile<Bytes>(HIGH_SCORE_FILE);
     ASSERT_EQ(after.size(), 160u);

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { canvasPixels, newPage, openGame, patient, sleep, stats, waitForScreens } from './harness.mjs';
-import { SEED, env, freshBrowser, setUp, toLevel, toScores } from './game.mjs';
+import { SEED, env, freshBrowser, player, setUp, toLevel, toScores } from './game.mjs';
 
 setUp();
 
@@ -31,7 +31,14 @@ test('Esc, Esc reaches the farewell, and play again starts anew', async () => {
 });
 
 const BREAKS = [
-  { name: 'the Break button', press: (page) => page.click('#break') },
+  {
+    name: 'the Break button, once confirmed,',
+    async press(page) {
+      await page.click('#break');
+      await page.waitForSelector('#confirm-break[open]', { timeout: patient(5000) });
+      await page.click('#break-yes');
+    },
+  },
   {
     name: 'Ctrl+C',
     async press(page) {
@@ -68,6 +75,32 @@ for (const way of BREAKS) {
   });
 }
 
+// One tap does not end a game: Break asks first, and the game waits (paused)
+// while it asks; saying no goes on playing.
+test('the Break button asks first and the game waits meanwhile', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await toLevel(page);
+    for (const close of [(p) => p.click('#break-no'), (p) => p.keyboard.press('Escape')]) {
+      await page.click('#break');
+      await page.waitForSelector('#confirm-break[open]', { timeout: patient(5000) });
+      await page.waitForSelector('#paused:not([hidden])', { timeout: patient(5000) });
+      const before = await stats(page);
+      await sleep(500);
+      assert.equal((await stats(page)).presents, before.presents, 'the game waits while asked');
+      await close(page);
+      await page.waitForSelector('#paused', { hidden: true, timeout: patient(5000) });
+      await page.waitForFunction((n) => Module.tarvolkHost.stats.presents > n, { polling: 40, timeout: patient(5000) },
+                                 before.presents + 5);
+      assert.equal(await page.evaluate(() => document.body.dataset.ended), undefined, 'the game goes on');
+      assert.match(await page.title(), /^Tarvolk: level 1, /, 'still playing');
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
 // Each way of pausing freezes the game (no presentation, the frame stays)
 // until its end; the page says so.
 const PAUSES = [
@@ -80,6 +113,14 @@ const PAUSES = [
     async resume(page) {
       await page.bringToFront();
       await page.other.close();
+      // Back in front, the game stays paused until a key, which it drops.
+      await sleep(patient(500));
+      assert.equal(await page.$eval('#paused', (p) => p.hidden), false, 'still paused once the tab is back');
+      const at = await player(page);
+      await page.keyboard.press('ArrowDown');
+      await page.waitForSelector('#paused', { hidden: true, timeout: patient(5000) });
+      await sleep(patient(500));
+      assert.deepEqual(await player(page), at, 'the key that ended the pause was dropped');
     },
   },
   {
@@ -133,6 +174,9 @@ test('a page opened in a hidden tab waits, paused, until it is shown', async () 
     assert.equal(still.firstPictureMs, -1, 'nothing but black was shown');
     await page.bringToFront();
     await front.close();
+    await sleep(patient(300));
+    assert.equal(await page.$eval('#paused', (p) => p.hidden), false, 'still paused once shown');
+    await page.keyboard.press('Space');
     await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
   } finally {
     await browser.close();

@@ -1,6 +1,7 @@
 // The fixtures of the browser tests: the local server, one shared Chromium
 // (each test takes a context of its own, with its own storage), the
 // simulator's screens to compare with, and the ways through the game.
+import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
@@ -136,4 +137,57 @@ export async function toLevel(page) {
       if (tries === 3) throw new Error('level 1 never began');
     }
   }
+}
+
+// From level 1 at rest: out into the sea, along, and back ashore; the strip
+// behind is won. The border is two cells of 4 pixels; each move goes on
+// until the next key. A capture scores only from 24 cells on: eight cells out
+// and eight along win more than that, on the path the seed keeps clear of the
+// balls.
+export async function scoreACapture(page) {
+  const start = await player(page);
+  const [out, along, ashore] = await steer(page, [
+    { key: 'ArrowDown', axis: 'y', from: 1, mark: start.y + 31 },
+    { key: 'ArrowRight', axis: 'x', from: 1, mark: start.x + 31 },
+    { key: 'ArrowUp', axis: 'y', from: -1, mark: start.y + 8 },
+  ]);
+  assert.ok(out, 'not out at sea');
+  assert.ok(along, `not along: out at ${JSON.stringify(out)}`);
+  assert.ok(ashore && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify([out, along, ashore])}`);
+  // Scored once the title tells it; the caller goes on at once, before a land
+  // ball can take the player where it stands.
+  await page.waitForFunction(() => / [1-9][0-9]*$/.test(document.title), { polling: 5 });
+}
+
+// What IndexedDB holds for the table right now, as the next session will read it.
+export function storedTable(page) {
+  return page.evaluate(() => new Promise((ok) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => ok(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return ok(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/store/tarvolk.dat');
+      get.onsuccess = () => ok(get.result ? Array.from(get.result.contents) : null);
+      get.onerror = () => ok(null);
+    };
+  }));
+}
+
+// The table's record 0: score, level and name.
+export function firstEntry(bytes) {
+  const b = Buffer.from(bytes);
+  const name = b.subarray(6, 16);
+  const end = name.indexOf(0);
+  return { score: b.readInt32LE(0), level: b.readInt16LE(4), name: name.toString('latin1', 0, end < 0 ? 10 : end) };
+}
+
+// The table as stored, once the game has stored one (null after the limit).
+export async function tableOnceStored(page) {
+  let table = null;
+  for (const end = Date.now() + patient(5000); !table && Date.now() < end;) {
+    table = await storedTable(page);
+    if (!table) await sleep(50);
+  }
+  return table ?? storedTable(page);
 }

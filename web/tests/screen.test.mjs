@@ -21,13 +21,14 @@ test('the page shows the title, loads only its own files and keeps the game keys
     const origin = new URL(env.server.url).origin;
     assert.deepEqual(page.requests.filter((u) => new URL(u).origin !== origin), []);
     assert.ok(page.requests.some((u) => u.endsWith('/tarvolk.wasm')));
-    // Arrows and Space would scroll the page; the game keeps them.
+    // Arrows and Space would scroll the page; the game keeps them. Tab
+    // moves through the page's controls; F5 reloads.
     const kept = await page.evaluate(() => ['ArrowDown', 'Space', 'Tab', 'F5'].map((code) => {
       const e = new KeyboardEvent('keydown', { code, key: code === 'Space' ? ' ' : code, cancelable: true });
       window.dispatchEvent(e);
       return e.defaultPrevented;
     }));
-    assert.deepEqual(kept, [true, true, true, false]);
+    assert.deepEqual(kept, [true, true, false, false]);
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();

@@ -4,37 +4,16 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { randomBytes } from 'node:crypto';
+import { KnownDevices } from 'puppeteer-core';
 import {
-  PICTURE_BYTES, launch, openGame, patient, simulate, sleep, waitForScreen, waitForScreens,
+  PICTURE_BYTES, launch, newPage, openGame, patient, simulate, waitForScreen, waitForScreens,
 } from './harness.mjs';
 import {
-  PICTURES, SEED, env, freshBrowser, player, profile, setUp, steer, toLevel, toScores,
+  PICTURES, SEED, env, freshBrowser, profile, firstEntry, scoreACapture, setUp, tableOnceStored, toLevel, toScores,
 } from './game.mjs';
 
 setUp();
-
-// The table's record 0: score, level and name.
-function firstEntry(bytes) {
-  const b = Buffer.from(bytes);
-  const name = b.subarray(6, 16);
-  const end = name.indexOf(0);
-  return { score: b.readInt32LE(0), level: b.readInt16LE(4), name: name.toString('latin1', 0, end < 0 ? 10 : end) };
-}
-
-// What IndexedDB holds for the table right now, as the next session will read it.
-function storedTable(page) {
-  return page.evaluate(() => new Promise((ok) => {
-    const open = indexedDB.open('/store');
-    open.onerror = () => ok(null);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) return ok(null);
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/store/tarvolk.dat');
-      get.onsuccess = () => ok(get.result ? Array.from(get.result.contents) : null);
-      get.onerror = () => ok(null);
-    };
-  }));
-}
 
 test('a scripted capture scores, and the name typed for it outlives the browser', async () => {
   const dir = profile('capture');
@@ -43,33 +22,14 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await toLevel(page);
-    const start = await player(page);
-    // Out into the sea, along, and back ashore: the strip behind is won. The
-    // border is two cells of 4 pixels; each move goes on until the next key.
-    // A capture scores only from 24 cells on: eight cells out and eight along
-    // win more than that, on the path the seed keeps clear of the balls. Esc
-    // gives up once the capture has scored (the title tells the score), before
-    // a land ball can take the player where it stands.
-    const [out, along, ashore] = await steer(page, [
-      { key: 'ArrowDown', axis: 'y', from: 1, mark: start.y + 31 },
-      { key: 'ArrowRight', axis: 'x', from: 1, mark: start.x + 31 },
-      { key: 'ArrowUp', axis: 'y', from: -1, mark: start.y + 8 },
-    ]);
-    assert.ok(out, 'not out at sea');
-    assert.ok(along, `not along: out at ${JSON.stringify(out)}`);
-    assert.ok(ashore && ashore.x > start.x + 8, `not back ashore: ${JSON.stringify([out, along, ashore])}`);
-    await page.waitForFunction(() => / [1-9][0-9]*$/.test(document.title), { polling: 5 });
+    await scoreACapture(page);
     await page.keyboard.press('Escape');
     // The high-score screen asks for a name: the table was empty.
     await toScores(page);
     await page.keyboard.type('Web');
     await page.keyboard.press('Enter');
     // The save is in IndexedDB before the game goes on; close at once.
-    for (const end = Date.now() + patient(5000); !table && Date.now() < end;) {
-      table = await storedTable(page);
-      if (!table) await sleep(50);
-    }
-    table ??= await storedTable(page);
+    table = await tableOnceStored(page);
     assert.ok(table, 'the table reached the browser storage');
   } finally {
     await browser.close();
@@ -99,6 +59,36 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   }
 });
 
+// A phone has no keys: the page opens a field for the name when the table
+// asks for one, and the phone's keyboard types into it (characters come as
+// text input, as a phone's keyboard sends them), Backspace and Enter too.
+test('on a phone the name is typed with its own keyboard into a field and lands in the table', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await newPage(browser);
+    await page.emulate(KnownDevices['iPhone 13']);
+    await page.goto(`${env.server.url}?seed=${SEED}`);
+    assert.equal(await page.$eval('#name', (f) => f.hidden), true, 'no field before the table asks');
+    await toLevel(page);
+    await scoreACapture(page);
+    await page.keyboard.press('Escape');
+    await toScores(page);
+    await page.waitForSelector('#name:not([hidden])', { timeout: patient(5000) });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'name-field');
+    for (const c of 'Phx') await page.keyboard.sendCharacter(c);
+    await page.keyboard.press('Backspace');
+    for (const c of 'one') await page.keyboard.sendCharacter(c);
+    assert.equal(await page.$eval('#name-field', (f) => f.value), 'Phone');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#name', { hidden: true, timeout: patient(5000) });
+    const table = await tableOnceStored(page);
+    assert.ok(table, 'the table reached the browser storage');
+    assert.equal(firstEntry(table).name, 'Phone');
+  } finally {
+    await browser.close();
+  }
+});
+
 // Files that are no pictures file, and what the page says of each.
 const BAD_FILES = [
   { name: 'empty.pic', bytes: 0, says: /^Cannot use empty\.pic: the file is empty\./ },
@@ -106,6 +96,9 @@ const BAD_FILES = [
     name: 'cut.pic', bytes: PICTURE_BYTES + 1000,
     says: /^Cannot use cut\.pic: its size \(65768 bytes\) is not a whole number of pictures of 64768 bytes\./,
   },
+  // Of a valid size, but noise: refused by the checks of tarvolk-pics info.
+  { name: 'noise.pic', bytes: 2 * PICTURE_BYTES, noise: true,
+    says: /^Cannot use noise\.pic: its picture 0: colour 0 is not black\. The pictures in use stay/ },
   // Refused by its size alone, before it is read.
   { name: 'huge.pic', bytes: 1001 * PICTURE_BYTES, says: /^Cannot use huge\.pic: it is far too large/ },
 ];
@@ -118,7 +111,7 @@ test('own pictures load, bad files are refused, the default set comes back, the 
   const ownPath = join(dir, 'mine.pic');
   writeFileSync(ownPath, own);
   for (const bad of BAD_FILES) {
-    writeFileSync(join(dir, bad.name), '');
+    writeFileSync(join(dir, bad.name), bad.noise ? randomBytes(bad.bytes).fill(0, 0, 3) : '');
     truncateSync(join(dir, bad.name), bad.bytes);
   }
   const ownScreens = simulate({ pictures: ownPath, seed: SEED, shots: { title: 1500, help: 3900 } });
