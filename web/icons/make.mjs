@@ -1,22 +1,23 @@
-// Makes the web edition's icons from the game's own title picture: the
-// simulator's shot of the title, a square around the setting sun, scaled.
+// Makes the web edition's icons: the application's icon as tarvolk-icon
+// draws it for the desktop, and, for the launchers that cut their own shape
+// out of a full square ("maskable"), the setting sun of the title picture
+// from the simulator's shot of it.
 //
-//   node web/icons/make.mjs TARVOLK_SIM PICTURES_FILE
+//   node web/icons/make.mjs TARVOLK_SIM TARVOLK_ICON PICTURES_FILE
 //
-// Writes icon-192.png and icon-512.png beside this script.
+// Writes icon-SIZE.png and maskable-SIZE.png beside this script.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { readPng, writeRgbaPng } from '../tests/png.mjs';
 
-const [simArg, picturesArg] = process.argv.slice(2);
-if (!simArg || !picturesArg) {
-  console.error('usage: node web/icons/make.mjs TARVOLK_SIM PICTURES_FILE');
+const args = process.argv.slice(2);
+if (args.length !== 3) {
+  console.error('usage: node web/icons/make.mjs TARVOLK_SIM TARVOLK_ICON PICTURES_FILE');
   process.exit(64);
 }
-const sim = resolve(simArg);
-const pictures = resolve(picturesArg);
+const [sim, icon, pictures] = args.map((a) => resolve(a));
 // The sun, the mountains and the grid, clear of the name above and the line
 // below.
 const CROP = { x: 112, y: 86, size: 96 };
@@ -65,7 +66,8 @@ function scaled(image, size) {
 
 const title = titleShot();
 for (const size of SIZES) {
-  const file = new URL(`icon-${size}.png`, import.meta.url).pathname;
-  writeRgbaPng(file, scaled(title, size), size, size);
-  console.log(`make: ${file}`);
+  const here = (name) => new URL(name, import.meta.url).pathname;
+  execFileSync(icon, [String(size), here(`icon-${size}.png`)], { stdio: 'inherit' });
+  writeRgbaPng(here(`maskable-${size}.png`), scaled(title, size), size, size);
+  console.log(`make: icon-${size}.png, maskable-${size}.png`);
 }
