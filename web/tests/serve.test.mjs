@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { request } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { patient, scratchDir, startServer } from './harness.mjs';
 
@@ -85,5 +85,6 @@ test('the server names the type of each file of the site', async () => {
     for (const [name, type] of TYPES) assert.equal((await get(server.url, `/${name}`)).type, type, name);
   } finally {
     server.stop();
+    rmSync(root, { recursive: true, force: true });
   }
 });
