@@ -3,9 +3,10 @@
 //
 //   node bench/web.mjs SITE [SECONDS]
 //
-// SITE is a folder made by scripts/build-web. The CPU figures add up every
-// process of the browser over SECONDS (default 20) of the same page.
-import { readFileSync, readdirSync } from 'node:fs';
+// SITE is a folder made by scripts/build-web. Each case runs in a browser of
+// its own. The CPU figures add up every process of the browser over SECONDS
+// (default 20) of the same page.
+import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch, scratchDir, sleep, startServer } from '../web/tests/harness.mjs';
@@ -50,67 +51,125 @@ async function cpuShare(browser, secondsLong) {
   return (100 * (c1 - c0)) / ((performance.now() - t0) / 1000);
 }
 
-const firstPicture = (page) => page.waitForFunction(
-  () => window.Module && Module.tarvolkHost && Module.tarvolkHost.stats.firstPictureMs > 0,
-  { polling: 20, timeout: 20000 });
+const firstPicture = async (page) => {
+  await page.waitForFunction(
+    () => window.Module && Module.tarvolkHost && Module.tarvolkHost.stats.firstPictureMs > 0,
+    { polling: 20, timeout: 20000 });
+  return page.evaluate(() => Module.tarvolkHost.stats.firstPictureMs);
+};
+
+// A browser just started works for some seconds (over a core here): the
+// cases begin once a second of it costs under 5% of a core, or after 30 s.
+async function settled(browser) {
+  for (let tries = 0; tries < 30; ++tries) {
+    if ((await cpuShare(browser, 1)) < 5) return;
+  }
+  console.error('web.mjs: the browser never settled; measuring anyway');
+}
+
+// Every case in a browser of its own, closed after it: work that a closed
+// context leaves running would count in the next case's figure. A profile
+// given is kept; a fresh one is removed afterwards.
+async function inBrowser(profile, work, { settle = true } = {}) {
+  const dir = profile ?? scratchDir('bench');
+  const browser = await launch(dir);
+  try {
+    if (settle) await settled(browser);
+    return await work(browser);
+  } finally {
+    await browser.close();
+    if (!profile) rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The CPU share of a fresh browser showing url, from settle ms after it
+// loaded (and, for the game, after its first picture).
+const pageCpu = (url, settle) => inBrowser(null, async (browser) => {
+  const page = await browser.newPage();
+  await page.goto(url);
+  if (url !== 'about:blank') await firstPicture(page);
+  await sleep(settle);
+  return cpuShare(browser, seconds);
+});
 
 const server = await startServer(site);
-const browser = await launch(scratchDir('bench'));
 try {
   // Download size: what a first visit transfers apart from the pictures.
   const js = readFileSync(join(site, 'tarvolk.js'));
   const wasm = readFileSync(join(site, 'tarvolk.wasm'));
   out('gzip_kb', ((gzipSync(js, { level: 9 }).length + gzipSync(wasm, { level: 9 }).length) / 1024).toFixed(1));
 
-  // Navigation to the first picture: fresh storage and cache each time.
+  // Navigation to the first picture, a first visit: a fresh browser and
+  // profile each time.
   const firsts = [];
   for (let i = 0; i < 10; ++i) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
-    await firstPicture(page);
-    firsts.push(await page.evaluate(() => Module.tarvolkHost.stats.firstPictureMs));
-    await context.close();
+    firsts.push(await inBrowser(null, async (browser) => {
+      const page = await browser.newPage();
+      await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
+      return firstPicture(page);
+    }));
   }
   out('first_picture_median_ms', median(firsts).toFixed(0));
   out('first_picture_max_ms', Math.max(...firsts).toFixed(0));
 
-  // For reference: the same browser showing a blank page.
-  let context = await browser.createBrowserContext();
-  let page = await context.newPage();
-  await page.goto('about:blank');
-  await sleep(2000);
-  out('blank_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
-  await context.close();
+  // The same offline, a returning player: one visit online keeps the build
+  // in the service worker; then a new start of the browser on that profile,
+  // with its own server gone and the browser offline.
+  const offline = [];
+  for (let i = 0; i < 10; ++i) {
+    const profile = scratchDir('bench-offline');
+    const own = await startServer(site);
+    const url = `${own.url}?seed=1`;
+    try {
+      await inBrowser(profile, async (browser) => {
+        const page = await browser.newPage();
+        await page.goto(url);
+        await firstPicture(page);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+      }, { settle: false });
+    } finally {
+      own.stop();
+    }
+    try {
+      offline.push(await inBrowser(profile, async (browser) => {
+        const page = await browser.newPage();
+        await page.setOfflineMode(true);
+        const answer = await page.goto(url, { waitUntil: 'domcontentloaded' });
+        if (!answer?.fromServiceWorker()) throw new Error('offline, the page did not come from the service worker');
+        return firstPicture(page);
+      }));
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  out('offline_first_picture_median_ms', median(offline).toFixed(0));
+  out('offline_first_picture_max_ms', Math.max(...offline).toFixed(0));
 
-  // Waiting on the help picture.
-  context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.goto(`${server.url}?seed=1`);
-  await firstPicture(page);
-  await sleep(5000);  // the title's 2 s and both fades
-  out('help_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
-  await context.close();
+  // For reference: a browser showing a blank page.
+  out('blank_cpu_percent', (await pageCpu('about:blank', 2000)).toFixed(2));
+
+  // Waiting on the help picture, past the title's 2 s and both fades.
+  out('help_cpu_percent', (await pageCpu(`${server.url}?seed=1`, 5000)).toFixed(2));
 
   // Playing level 1: a key on the title goes straight to it; the player
-  // stands ashore while the balls move, so every tick changes the frame.
-  context = await browser.createBrowserContext();
-  page = await context.newPage();
-  await page.goto(`${server.url}?seed=1`);
-  await firstPicture(page);
-  await sleep(1000);
-  await page.keyboard.press('Space');
-  await sleep(3000);
-  const since = await page.evaluate(() => performance.now());
-  out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
-  const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
-  const starts = [];
-  for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);
-  const periods = starts.slice(1).map((t, i) => t - starts[i]).filter((d) => d < 100);
-  out('tick_median_ms', median(periods).toFixed(2));
-  out('ticks_measured', periods.length);
-  await context.close();
+  // stands ashore while the balls move, so every tick changes the frame. The
+  // page stays open until its sleeps are read.
+  await inBrowser(null, async (browser) => {
+    const page = await browser.newPage();
+    await page.goto(`${server.url}?seed=1`);
+    await firstPicture(page);
+    await sleep(1000);
+    await page.keyboard.press('Space');
+    await sleep(3000);
+    const since = await page.evaluate(() => performance.now());
+    out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+    const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
+    const starts = [];
+    for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);
+    const periods = starts.slice(1).map((t, i) => t - starts[i]).filter((d) => d < 100);
+    out('tick_median_ms', median(periods).toFixed(2));
+    out('ticks_measured', periods.length);
+  });
 } finally {
-  await browser.close();
   server.stop();
 }

@@ -15,6 +15,7 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.pic': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const args = process.argv.slice(2);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { request } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { patient, scratchDir, startServer } from './harness.mjs';
 
@@ -15,7 +15,7 @@ function get(base, path, method = 'GET') {
     const req = request({ hostname, port, path, method, timeout: patient(10000) }, (res) => {
       const parts = [];
       res.on('data', (d) => parts.push(d));
-      res.on('end', () => ok({ status: res.statusCode, body: Buffer.concat(parts).toString() }));
+      res.on('end', () => ok({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(parts).toString() }));
     });
     req.on('timeout', () => req.destroy(new Error(`no answer to ${path}`)));
     req.on('error', fail);
@@ -61,5 +61,30 @@ test('the server answers every request and stays in its folder', async () => {
     assert.equal((await get(server.url, '/')).status, 200, 'still answering after all that');
   } finally {
     server.stop();
+  }
+});
+
+// What each file of the site is served as: the browser refuses a service
+// worker, a module or a wasm stream of another type, and reads a manifest
+// only as one.
+test('the server names the type of each file of the site', async () => {
+  const root = scratchDir('types');
+  const TYPES = [
+    ['index.html', 'text/html; charset=utf-8'],
+    ['sw.js', 'text/javascript; charset=utf-8'],
+    ['offline.mjs', 'text/javascript; charset=utf-8'],
+    ['style.css', 'text/css; charset=utf-8'],
+    ['tarvolk.wasm', 'application/wasm'],
+    ['manifest.webmanifest', 'application/manifest+json'],
+    ['icon-192.png', 'image/png'],
+    ['tarvolk.pic', 'application/octet-stream'],
+  ];
+  for (const [name] of TYPES) writeFileSync(join(root, name), 'x');
+  const server = await startServer(root);
+  try {
+    for (const [name, type] of TYPES) assert.equal((await get(server.url, `/${name}`)).type, type, name);
+  } finally {
+    server.stop();
+    rmSync(root, { recursive: true, force: true });
   }
 });
