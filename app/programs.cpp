@@ -63,7 +63,7 @@ constexpr options::Key GAME_KEYS[] = {
     {"Alt+Enter, F11", "Full screen on and off; *--fullscreen* starts in it."},
     {"Pause",
      "Pause until another key is pressed: the picture dims under a PAUSED sign. Losing the window's focus "
-     "pauses too."},
+     "pauses too, until a key is pressed once the focus is back."},
     {"F12", "Save a screenshot, <tarvolk-NNNN.png>, in the game's folder."},
     {"Ctrl+C", "Break: a beep of a second, then the game ends, as on DOS."},
 };

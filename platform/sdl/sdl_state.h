@@ -92,11 +92,13 @@ struct State {
     std::int64_t lastFullPumpUs = -IDLE_PUMP_US;
     std::int64_t followUpUs = -1;  // a read owed after news; -1: none
 
-    // Pause (sdl_pause.cpp).
+    // Pause (sdl_pause.cpp). Held until a key: the Pause key's, or the focus
+    // lost, which only a key after the focus has come back ends.
     bool pausedByKey = false;
     bool focusLost = false;
     bool inFreeze = false;
     bool pauseShown = false;  // the window shows the pause, not the frame
+    std::int64_t frozenUs = 0;  // spent frozen since start: the clock leaves it out
     void (*freezeHook)() = nullptr;
 
     // Notice (sdl_notice.cpp).

@@ -358,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The Pause key, or the focus going to another program: the picture dims under
 // a sign, the title says so; afterwards the picture is as it was and the game
-// goes on where it stood (the key that ended the pause is dropped).
+// goes on where it stood (the key that ended the pause is dropped). The focus
+// coming back is not enough: the game waits for a key.
 enum class Freeze { PauseKey, FocusElsewhere };
 
 void PrintTo(Freeze f, std::ostream* os) { *os << (f == Freeze::PauseKey ? "PauseKey" : "FocusElsewhere"); }
@@ -366,11 +367,12 @@ void PrintTo(Freeze f, std::ostream* os) { *os << (f == Freeze::PauseKey ? "Paus
 class WindowPause : public WindowGame, public ::testing::WithParamInterface<Freeze> {};
 
 TEST_P(WindowPause, DimsThePictureUnderASign) {
-    const std::string name = GetParam() == Freeze::PauseKey ? "pause-key" : "focus-elsewhere";
+    const bool byKey = GetParam() == Freeze::PauseKey;
+    const std::string name = byKey ? "pause-key" : "focus-elsewhere";
     ASSERT_NO_FATAL_FAILURE(start());
     const Frame help = screens::picture(pics_, 1);
     expectScreen(help, name + "-help");
-    if (GetParam() == Freeze::PauseKey)
+    if (byKey)
         press("Pause");
     else
         x_->focusElsewhere();
@@ -383,12 +385,15 @@ TEST_P(WindowPause, DimsThePictureUnderASign) {
     });
     xsession::writePng(shots_ / (name + "-paused.png"), got);
     EXPECT_TRUE(ok) << name << ": " << wrong;
-    EXPECT_TRUE(titleBecomes("Tarvolk - paused")) << x_->title(window_);
+    EXPECT_TRUE(titleBecomes(byKey ? "Tarvolk - paused - press a key" : "Tarvolk - paused")) << x_->title(window_);
 
-    if (GetParam() == Freeze::PauseKey)
-        press("space");
-    else
-        x_->xdotool({"windowfocus", std::to_string(window_)});
+    if (!byKey) {
+        x_->xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        EXPECT_TRUE(titleBecomes("Tarvolk - paused - press a key")) << x_->title(window_);
+        wrong = pausesign::looksWrong(x_->grab(rect_), dim, 0, 0, rect_.w, rect_.h);
+        EXPECT_EQ(wrong, "") << "focus back, still paused until a key";
+    }
+    press("space");
     expectScreen(help, name + "-resumed");
     EXPECT_TRUE(titleBecomes("Tarvolk")) << x_->title(window_);
     // Had the key counted, the help would be fading out by now.
