@@ -215,6 +215,7 @@ void enter() {
 }
 
 bool keyWaiting() {
+    sdl::showReplayTitle();
     sdl::presentWhenDue();
     return !sdl::windowState().keys.empty();
 }

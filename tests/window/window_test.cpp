@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -88,7 +89,8 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         env.insert({{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}});
         game_ = std::make_unique<xsession::Child>(argv, dir_, std::move(env), logs_ / "stdout", logs_ / "stderr");
-        auto w = x_->findWindow("Tarvolk", xsession::patience());
+        // A replay's title tells its progress from the start.
+        auto w = x_->findWindow("Tarvolk(: replay .*)?", xsession::patience());
         ASSERT_TRUE(w) << "no window titled Tarvolk; stderr: " << readFile(logs_ / "stderr");
         window_ = *w;
         rect_ = x_->geometry(window_);
@@ -145,6 +147,15 @@ protected:
              std::this_thread::sleep_for(10ms))
             if (x_->title(window_) == want) return true;
         return x_->title(window_) == want;
+    }
+
+    // Waits until the window's title has a match of pattern.
+    bool titleMatches(const std::string& pattern) {
+        const std::regex re(pattern);
+        for (auto end = xsession::Clock::now() + xsession::patience(); xsession::Clock::now() < end;
+             std::this_thread::sleep_for(10ms))
+            if (std::regex_search(x_->title(window_), re)) return true;
+        return std::regex_search(x_->title(window_), re);
     }
 
     void expectPlayfield(const std::string& name) {
@@ -275,7 +286,21 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     ASSERT_EQ(simTable.substr(6, 4), std::string("tom\0", 4)) << "the scripted game entered no score";
     fs::remove(dir_ / "tarvolk.dat");
     game_.reset();
-    ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "4"}));
+    ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "2"}));
+    // The viewer's keys steer the playback, and the title follows; the
+    // replayed game ends as recorded all the same.
+    const std::string keys = R"( - Space: pause, \+ -: speed, Right: next level$)";
+    press("space");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay paused at \d+:\d\d of 0:1\d \(\d+%\), 2x(, .+)? - Space: play, )"))
+        << x_->title(window_);
+    press("minus");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay paused at .*, 1x)")) << x_->title(window_);
+    press("space");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay \d+:\d\d of 0:1\d \(\d+%\), 1x(, .+)?)" + keys)) << x_->title(window_);
+    press("plus");
+    press("KP_Add");
+    EXPECT_TRUE(titleMatches(", 4x")) << x_->title(window_);
+    press("Right");  // the recorded game ends in its first level: the replay ends unseen
     status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << "the replay did not end";
     EXPECT_EQ(*status, WEXITSTATUS(recorded)) << readFile(logs_ / "stderr");
