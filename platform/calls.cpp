@@ -27,6 +27,13 @@ void watch() {
     }
 }
 
+// How long the recorded run's sleep of ms lasts now; the title's progress
+// counts it.
+int playFor(int ms) {
+    if (replay::mode() == replay::Mode::Playing) replay::timePassed(ms);
+    return replay::scaled(ms);
+}
+
 }  // namespace
 
 void breakPoint() {
@@ -60,6 +67,7 @@ bool waitForKey(int ms) {
         came = replay::wait(false);
         const std::uint64_t endedAt = monotonicMs();
         const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
+        // Its clock readings, at both ends, carry the title's progress already.
         backend::sleep(replay::scaled(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX))));
     } else {
         came = replay::wait(backend::waitForKey(ms));
@@ -74,7 +82,7 @@ bool waitForKey(int ms) {
 void sleepMs(int ms) {
     replay::sync();
     detail::breakPoint();
-    backend::sleep(replay::scaled(ms));
+    backend::sleep(detail::playFor(ms));
 }
 
 std::uint64_t monotonicMs() { return replay::clock(backend::clockMs()); }
@@ -84,7 +92,7 @@ std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_
 void pacedStep() {
     replay::sync();
     detail::breakPoint();
-    backend::pacedStep(replay::scaled(detail::PACED_STEP_MS));
+    backend::pacedStep(detail::playFor(detail::PACED_STEP_MS));
 }
 
 }  // namespace platform

@@ -201,6 +201,8 @@ const std::string& viewerTitle();
 // From the session: a clock answer the playback gave; the span of the
 // replay's clock, read from the file when it is opened.
 void clockPlayed(std::int64_t ms);
+// From the platform calls: the recorded run waited or slept ms here.
+void timePassed(int ms);
 void measure(const std::string& path);
 // The viewer as a program starts: 1x, playing, nothing measured (for tests).
 void resetViewer();

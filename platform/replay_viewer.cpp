@@ -5,6 +5,7 @@
 
 #include "storage/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct Viewer {
     std::string status;
     std::optional<std::int64_t> firstClock, lastClock;  // of the whole replay
     std::int64_t played = 0;                            // the last clock answer given
+    std::int64_t since = 0;  // and the recorded run's waits since, as the game rarely reads the clock
     std::string title;
     bool titleStale = true;
 };
@@ -83,11 +85,11 @@ std::string speedText() {
 std::string progressText() {
     const Viewer& v = viewer();
     const std::int64_t from = v.firstClock.value_or(0);
-    const std::int64_t at = v.played - from;
+    const std::int64_t at = v.played + v.since - from;
     std::string text = clockText(at);
     if (v.lastClock && *v.lastClock > from) {
         const std::int64_t span = *v.lastClock - from;
-        text += " of " + clockText(span) + " (" + std::to_string(at * 100 / span) + "%)";
+        text += " of " + clockText(span) + " (" + std::to_string(std::min<std::int64_t>(at * 100 / span, 100)) + "%)";
     }
     return text;
 }
@@ -159,11 +161,22 @@ const std::string& viewerTitle() {
     return viewer().title;
 }
 
-void clockPlayed(std::int64_t ms) {
+namespace {
+
+// The title tells whole seconds: it changes no more often than they do.
+void playedUntil(std::int64_t played, std::int64_t since) {
     Viewer& v = viewer();
-    // The title tells whole seconds: it changes no more often than they do.
-    if ((ms - v.firstClock.value_or(0)) / 1000 != (v.played - v.firstClock.value_or(0)) / 1000) v.titleStale = true;
-    v.played = ms;
+    if ((played + since) / 1000 != (v.played + v.since) / 1000) v.titleStale = true;
+    v.played = played;
+    v.since = since;
+}
+
+}  // namespace
+
+void clockPlayed(std::int64_t ms) { playedUntil(ms, 0); }
+
+void timePassed(int ms) {
+    if (ms > 0) playedUntil(viewer().played, viewer().since + ms);
 }
 
 void measure(const std::string& path) {

@@ -145,6 +145,13 @@ TEST_F(Viewer, TheTitleTellsTheProgressThroughTheRecordedRun) {
     EXPECT_EQ(
         replay::viewerTitle(),
         "replay 0:30 of 1:29 (33%), 1x, level 1, 12%, 5 lives, 400 - Space: pause, + -: speed, Right: next level");
+    // The game reads the clock now and then; its sleeps count in between.
+    for (int tick = 0; tick < 500; ++tick) replay::timePassed(30);
+    EXPECT_TRUE(titleHas("replay 0:45 of 1:29 (50%), 1x, level 1")) << replay::viewerTitle();
+    replay::clockPlayed(5450 + 31000);
+    EXPECT_TRUE(titleHas("replay 0:31 of 1:29 (34%)")) << "a clock reading is the truth; " << replay::viewerTitle();
+    replay::timePassed(3600000);
+    EXPECT_TRUE(titleHas("(100%)")) << replay::viewerTitle();
 
     replay::resetViewer();
     replay::measure("no-such.tvr");
