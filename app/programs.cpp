@@ -29,7 +29,9 @@ constexpr Option SIM_OPTIONS[] = {
      "only when it is a replay."},
     {SimReplay, "--replay", nullptr, "FILE",
      "Play a replay back in virtual time, whether the simulator or the window recorded it; *--shot*, "
-     "*--limit* and *--report* work as usual. Cannot be combined with *--keys*, *--bot* or *--seed*. "
+     "*--limit* and *--report* work as usual. With *--keys*, the script's keys are a viewer's, as in the "
+     "window: Space pauses and resumes, + and - change the speed, Right runs ahead to the next level's "
+     "start; they never reach the game. Cannot be combined with *--bot* or *--seed*. "
      "A damaged replay, one of another version or pictures file, or one that stops matching the game is "
      "refused with a message and status 65. The replayed game has the high-score table the recorded one "
      "started with; this folder's *tarvolk.dat* is neither read nor written."},
@@ -44,11 +46,14 @@ constexpr Option GAME_OPTIONS[] = {
      "Write a replay of the game played to <FILE>, as the game goes, so that even a run cut short leaves a "
      "replay of what was played. A file already there is replaced only when it is a replay."},
     {GameReplay, "--replay", nullptr, "FILE",
-     "Play a replay back in the window at its own pace. The player's keys do not reach the game; Pause, "
-     "F11, F12 and closing the window work as usual. A replay made with another pictures file or another "
+     "Play a replay back in the window at its own pace. The player's keys do not reach the game: Space "
+     "pauses and resumes the replay, + and - double and halve its speed (from 1/4x to 8x), Right runs ahead "
+     "to the start of the next level, showing nothing on the way; the window's title tells how far the "
+     "replay has played, its speed and these keys. None of it changes the replayed game. Pause, F11, F12 "
+     "and closing the window work as usual. A replay made with another pictures file or another "
      "version of Tarvolk is refused. The replayed game has the high-score table the recorded one started "
      "with; the player's own *tarvolk.dat* is neither read nor written."},
-    {GameSpeed, "--speed", nullptr, "N", "With *--replay*, play <N> times as fast (1 to 100)."},
+    {GameSpeed, "--speed", nullptr, "N", "With *--replay*, start playing <N> times as fast (1 to 100)."},
     {GameHelp, "--help", "-h", nullptr, "Print a short usage text and leave.", Info::Help},
     {GameVersion, "--version", nullptr, nullptr, "Print the version and leave.", Info::Version},
 };
@@ -63,7 +68,7 @@ constexpr options::Key GAME_KEYS[] = {
     {"Alt+Enter, F11", "Full screen on and off; *--fullscreen* starts in it."},
     {"Pause",
      "Pause until another key is pressed: the picture dims under a PAUSED sign. Losing the window's focus "
-     "pauses too."},
+     "pauses too, until a key is pressed once the focus is back."},
     {"F12", "Save a screenshot, <tarvolk-NNNN.png>, in the game's folder."},
     {"Ctrl+C", "Break: a beep of a second, then the game ends, as on DOS."},
 };

@@ -134,9 +134,8 @@ int main(int argc, char** argv) {
 
     // One of them steers: a script would fight the bot for the latched key.
     if (bot && !keysFile.empty()) usage("--bot and --keys cannot be used together");
-    // A replay brings its own keys and seed.
-    if (!replays.replay.empty() && (bot || !keysFile.empty() || seed))
-        usage("--replay cannot be used with --keys, --bot or --seed");
+    // A replay brings its own keys and seed; a key script steers its playback.
+    if (!replays.replay.empty() && (bot || seed)) usage("--replay cannot be used with --bot or --seed");
 
     if (!keysFile.empty()) {
         files::InputFile in(keysFile);

@@ -1,6 +1,7 @@
 // The platform calls a replay sees, on the backend's live answers: recording
 // keeps each answer, playing back gives the recorded one in its place, and the
-// player's own keys go nowhere meanwhile. Every wait writes the replay out.
+// player's own keys steer the playback, never the game. Every wait writes the
+// replay out.
 #include "platform/backend.h"
 #include "platform/common.h"
 #include "platform/replay.h"
@@ -12,9 +13,34 @@
 
 namespace platform::detail {
 
+namespace {
+
+// How long one wait of a paused playback lasts: the title follows soon after.
+constexpr int VIEWER_WAIT_MS = 250;
+
+// The keys typed while a replay plays are the viewer's; a paused playback
+// holds the game here, its answers untouched.
+void watch() {
+    for (;;) {
+        while (backend::keyWaiting()) replay::viewerKey(backend::takeKey());
+        if (!replay::viewerPaused() || breakPending()) return;
+        backend::waitForKey(VIEWER_WAIT_MS);
+    }
+}
+
+// How long the recorded run's sleep of ms lasts now; the title's progress
+// counts it.
+int playFor(int ms) {
+    if (replay::mode() == replay::Mode::Playing) replay::timePassed(ms);
+    return replay::scaled(ms);
+}
+
+}  // namespace
+
 void breakPoint() {
     replay::breakPointCall();
     backend::enter();
+    if (replay::mode() == replay::Mode::Playing) watch();
 }
 
 namespace {
@@ -34,9 +60,7 @@ namespace platform {
 
 bool keyWaiting() {
     detail::breakPoint();
-    const bool live = backend::keyWaiting();
-    if (replay::mode() == replay::Mode::Playing) backend::dropKeys();
-    return replay::keyTest(live);
+    return replay::keyTest(backend::keyWaiting());
 }
 
 KeyWord takeKey() {
@@ -55,8 +79,8 @@ bool waitForKey(int ms) {
         came = replay::wait(false);
         const std::uint64_t endedAt = monotonicMs();
         const std::uint64_t lasted = endedAt > startedAt ? endedAt - startedAt : 0;
-        backend::sleep(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX)) / replay::speed());
-        backend::dropKeys();
+        // Its clock readings, at both ends, carry the title's progress already.
+        backend::sleep(replay::scaled(static_cast<int>(std::min<std::uint64_t>(lasted, INT_MAX))));
     } else {
         came = replay::wait(backend::waitForKey(ms));
         monotonicMs();
@@ -70,7 +94,7 @@ bool waitForKey(int ms) {
 void sleepMs(int ms) {
     replay::sync();
     detail::breakPoint();
-    backend::sleep(ms / replay::speed());
+    backend::sleep(detail::playFor(ms));
 }
 
 std::uint64_t monotonicMs() { return replay::clock(backend::clockMs()); }
@@ -86,7 +110,7 @@ void textEntry(bool on) {
 void pacedStep() {
     replay::sync();
     detail::breakPoint();
-    backend::pacedStep(detail::PACED_STEP_MS / replay::speed());
+    backend::pacedStep(detail::playFor(detail::PACED_STEP_MS));
 }
 
 }  // namespace platform

@@ -174,9 +174,38 @@ void breakPointCall();
 // Playing: true when the recorded run was broken here.
 bool breakHere(bool live);
 
-// Playing back in a window: waits are shortened by this factor (1: real time).
+// --- Watching a replay being played back (replay_viewer.cpp) ---------------
+//
+// The viewer's keys steer the playback and never reach the game: Space pauses
+// and resumes, + and - double and halve the speed (1/4x to 8x), Right runs
+// ahead to the next level's start with nothing presented and nothing waited
+// for. None of it changes an answer the game is given.
+
+// The speed a playback starts at (--speed): waits are shortened by factor.
 void setSpeed(int factor);
-int speed();
+// ms of the recorded run as long as they last now: at the speed, 0 while
+// running ahead.
+int scaled(int ms);
+// One of the viewer's keystrokes; others are dropped.
+void viewerKey(std::uint16_t word);
+// The viewer paused the playback.
+bool viewerPaused();
+// False while running ahead: a backend presents nothing.
+bool showing();
+// The game's status (platform::showStatus): the first after a level's end
+// ends a run ahead.
+void statusShown(const char* text);
+// What the window's title tells after the game's name while a replay plays:
+// its progress, speed, the game's status and the viewer's keys.
+const std::string& viewerTitle();
+// From the session: a clock answer the playback gave; the span of the
+// replay's clock, read from the file when it is opened.
+void clockPlayed(std::int64_t ms);
+// From the platform calls: the recorded run waited or slept ms here.
+void timePassed(int ms);
+void measure(const std::string& path);
+// The viewer as a program starts: 1x, playing, nothing measured (for tests).
+void resetViewer();
 
 // Writes what is pending; called whenever the game waits.
 void sync();

@@ -32,7 +32,6 @@ struct Session {
     std::int64_t countAt = -1;
     // Playing
     Decoder decoder;
-    int speed = 1;
     std::int64_t breakPoints = 0;  // calls that could take a break since the last answer
 };
 
@@ -101,7 +100,11 @@ std::string refusal(const std::string& path) {
 std::int64_t answer(Kind kind, std::int64_t live) {
     switch (session().mode) {
     case Mode::Recording: record({kind, live}); return live;
-    case Mode::Playing: return expect(kind).value;
+    case Mode::Playing: {
+        const std::int64_t given = expect(kind).value;
+        if (kind == Kind::Clock) clockPlayed(given);
+        return given;
+    }
     case Mode::Off: break;
     }
     return live;
@@ -141,9 +144,6 @@ std::string writeError() { return errno ? std::strerror(errno) : "the disk is fu
 
 Mode mode() { return session().mode; }
 
-void setSpeed(int factor) { session().speed = factor < 1 ? 1 : factor; }
-int speed() { return session().speed; }
-
 bool startRecording(const std::string& path, const Header& header, std::string& error) {
     Session& s = session();
     error = refusal(path);
@@ -181,6 +181,7 @@ bool openReplay(const std::string& path, Header& header, std::string& error) {
         error = path + ": " + error;
         return false;
     }
+    measure(path);
     return true;
 }
 

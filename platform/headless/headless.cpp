@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/common.h"
+#include "platform/replay.h"
 
 #include "formats/png.h"
 
@@ -89,7 +90,8 @@ enum class Shown { Unchanged, Presented, Pending };
 
 Shown present() {
     Machine& s = machine();
-    if (!s.open || !s.show) return Shown::Unchanged;
+    // A replay running ahead shows nothing until it gets there.
+    if (!s.open || !s.show || !replay::showing()) return Shown::Unchanged;
     if (s.clock < s.holdUntil) return Shown::Pending;
     if (s.everPresented && s.clock - s.lastPresent < headless::REFRESH_MS) return Shown::Pending;
     const bool changed = std::memcmp(s.frame, s.shownFrame, sizeof s.frame) != 0 ||
@@ -260,6 +262,7 @@ std::uint8_t* frame() { return machine().frame; }
 
 void holdPresentation(int ms) {
     Machine& s = machine();
+    if (!replay::showing()) return;  // a replay running ahead holds nothing
     if (s.open && s.show) {
         // Shown at once, whatever the refresh: it is what the hold keeps.
         std::memcpy(s.shownFrame, s.frame, sizeof s.frame);
@@ -283,7 +286,10 @@ void silence() { machine().tones.push_back({machine().clock, 0}); }
 
 void notice(const char* text) { machine().notices.emplace_back(text); }
 
-void showStatus(const char* text) { machine().status = text; }
+void showStatus(const char* text) {
+    machine().status = text;
+    replay::statusShown(text);
+}
 
 }  // namespace platform
 

@@ -53,7 +53,8 @@ void handleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     // Closing the window ends the program as a break does, without the tone.
     case SDL_WINDOWEVENT_CLOSE: platform::exitImmediate(0);
-    case SDL_WINDOWEVENT_FOCUS_LOST: s.focusLost = true; break;
+    // Play stays frozen once the focus is back, until the player shows up with a key.
+    case SDL_WINDOWEVENT_FOCUS_LOST: s.focusLost = s.pausedByKey = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: s.focusLost = false; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: keepMinimumSize(); [[fallthrough]];
     case SDL_WINDOWEVENT_EXPOSED:
@@ -78,6 +79,7 @@ void renderReset(bool deviceLost) {
 
 void keystroke(platform::KeyWord word) {
     State& s = windowState();
+    if (s.focusLost && s.pausedByKey) return;  // no key ends a pause before the focus is back
     if (s.pausedByKey)
         s.pausedByKey = false;  // the key that ends a pause is dropped
     else
@@ -213,6 +215,7 @@ void enter() {
 }
 
 bool keyWaiting() {
+    sdl::showReplayTitle();
     sdl::presentWhenDue();
     return !sdl::windowState().keys.empty();
 }

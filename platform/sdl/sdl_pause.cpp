@@ -1,6 +1,8 @@
 // Pause: the Pause key, or the window losing focus, holds the game inside the
-// platform call it is in, as the PC BIOS did, until another key (dropped) or
-// the focus comes back. The CPU idles in the event wait meanwhile.
+// platform call it is in, as the PC BIOS did, until another key (dropped); after
+// a lost focus, a key once the focus is back, so that play never resumes
+// unseen. The clock does not count the time frozen. The CPU idles in the event
+// wait meanwhile.
 //
 // The window shows it, in full screen too: the image last presented, dimmed,
 // with a "PAUSED" sign over it, and a notice's sign while one shows. They are
@@ -10,11 +12,21 @@
 
 #include "platform/sdl/sdl_sign.h"
 
+#include <cstring>
+
 namespace sdl {
 
 namespace {
 
-constexpr const char* PAUSED_TITLE = "Tarvolk - paused";
+// Away, the player is told nothing more; back, what ends the pause.
+constexpr const char* AWAY_TITLE = "Tarvolk - paused";
+constexpr const char* PAUSED_TITLE = "Tarvolk - paused - press a key";
+
+void showPausedTitle() {
+    State& s = windowState();
+    const char* title = s.focusLost ? AWAY_TITLE : PAUSED_TITLE;
+    if (std::strcmp(SDL_GetWindowTitle(s.window), title) != 0) SDL_SetWindowTitle(s.window, title);
+}
 // How long one event wait lasts while frozen: a break or SIGTERM still ends
 // it this soon.
 constexpr int FREEZE_WAIT_MS = 50;
@@ -87,7 +99,7 @@ void drawShown(bool paused) {
 
 }  // namespace
 
-bool frozen() { return windowState().pausedByKey || windowState().focusLost; }
+bool frozen() { return windowState().pausedByKey; }
 
 bool repaintPause() {
     if (!windowState().pauseShown) return false;
@@ -99,9 +111,10 @@ void freezeWhilePaused() {
     State& s = windowState();
     if (!frozen() || s.inFreeze || platform::detail::servingBreak() || !s.window) return;
     s.inFreeze = true;
-    SDL_SetWindowTitle(s.window, PAUSED_TITLE);
+    const std::int64_t frozeAt = nowUs();
     drawShown(true);
     while (frozen()) {
+        showPausedTitle();
         if (s.freezeHook) s.freezeHook();
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, FREEZE_WAIT_MS)) handle(e);
@@ -115,6 +128,7 @@ void freezeWhilePaused() {
     drawShown(false);
     SDL_SetWindowTitle(s.window, windowTitle().c_str());
     s.lastFullPumpUs = -IDLE_PUMP_US;
+    s.frozenUs += nowUs() - frozeAt;
     s.inFreeze = false;
 }
 

@@ -210,7 +210,8 @@ namespace {
 
 std::optional<std::int64_t> presentDue() {
     State& s = windowState();
-    if (!s.window) return std::nullopt;
+    // A replay running ahead shows nothing until it gets there.
+    if (!s.window || !replay::showing()) return std::nullopt;
     // Looked at during this call and found unchanged: nothing can wait.
     if (s.knownClean && !s.paletteChanged && !s.wholeFrame) return std::nullopt;
     if (nowUs() < s.holdUntilUs) return s.holdUntilUs;  // looked at then
@@ -250,9 +251,10 @@ std::uint8_t* frame() { return sdl::gFrame; }
 
 void holdPresentation(int ms) {
     sdl::State& s = sdl::windowState();
+    if (!replay::showing()) return;
     sdl::present();
     // A replay played faster holds for less, as its sleeps are shorter.
-    s.holdUntilUs = sdl::nowUs() + static_cast<std::int64_t>(ms > 0 ? ms : 0) * 1000 / replay::speed();
+    s.holdUntilUs = sdl::nowUs() + std::int64_t{replay::scaled(ms)} * 1000;
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

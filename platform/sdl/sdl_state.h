@@ -27,6 +27,8 @@ namespace sdl {
 constexpr const char* TITLE = "Tarvolk";
 // TITLE with the game's status after it, when it has one.
 std::string windowTitle();
+// While a replay plays, its title follows its progress.
+void showReplayTitle();
 // Until the display tells its refresh rate.
 constexpr std::int64_t DEFAULT_PERIOD_US = 1000000 / 60;
 // Calls that follow one another closely (a key test, then a sleep) read the
@@ -92,9 +94,11 @@ struct State {
     std::int64_t lastFullPumpUs = -IDLE_PUMP_US;
     std::int64_t followUpUs = -1;  // a read owed after news; -1: none
 
-    // Pause (sdl_pause.cpp).
+    // Pause (sdl_pause.cpp). Held until a key: the Pause key's, or the focus
+    // lost, which only a key after the focus has come back ends.
     bool pausedByKey = false;
     bool focusLost = false;
+    std::int64_t frozenUs = 0;  // spent frozen since start: the clock leaves it out
     bool inFreeze = false;
     bool pauseShown = false;  // the window shows the pause, not the frame
     void (*freezeHook)() = nullptr;

@@ -19,9 +19,11 @@ void sleep(int ms) {
 
 void pacedStep(int ms) { sleep(ms); }
 
+// Time frozen by a pause is left out, as it is out of a wait for a key.
 std::uint64_t clockMs() {
-    static const std::int64_t start = sdl::nowUs();
-    return static_cast<std::uint64_t>((sdl::nowUs() - start) / 1000);
+    const sdl::State& s = sdl::windowState();
+    static const std::int64_t start = sdl::nowUs() - s.frozenUs;
+    return static_cast<std::uint64_t>((sdl::nowUs() - s.frozenUs - start) / 1000);
 }
 
 }  // namespace platform::backend

@@ -2,6 +2,7 @@
 // desktop, resizable, high-DPI aware, in desktop full screen on request.
 #include "platform/sdl/sdl_state.h"
 
+#include "platform/replay.h"
 #include "platform/sdl/sdl_x11.h"
 
 #include <algorithm>
@@ -136,8 +137,16 @@ void readRefreshRate() {
 namespace sdl {
 
 std::string windowTitle() {
+    if (replay::mode() == replay::Mode::Playing) return std::string(TITLE) + ": " + replay::viewerTitle();
     const std::string& status = windowState().status;
     return status.empty() ? std::string(TITLE) : std::string(TITLE) + ": " + status;
+}
+
+void showReplayTitle() {
+    const State& s = windowState();
+    if (replay::mode() != replay::Mode::Playing || !s.window || s.inFreeze) return;
+    const std::string title = windowTitle();
+    if (title != SDL_GetWindowTitle(s.window)) SDL_SetWindowTitle(s.window, title.c_str());
 }
 
 }  // namespace sdl
@@ -148,6 +157,7 @@ void showStatus(const char* text) {
     sdl::State& s = sdl::windowState();
     if (s.status == text) return;
     s.status = text;
+    replay::statusShown(text);
     // The pause's title stays until the pause ends, which puts this one up.
     if (s.window && !s.inFreeze) SDL_SetWindowTitle(s.window, sdl::windowTitle().c_str());
 }

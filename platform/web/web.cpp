@@ -330,7 +330,7 @@ void holdPresentation(int ms) {
     Tab& s = tab();
     if (s.open && changed()) present();
     // A replay played faster holds for less, as its sleeps are shorter.
-    s.holdUntilMs = nowMs() + static_cast<double>(std::max(ms, 0)) / replay::speed();
+    s.holdUntilMs = nowMs() + static_cast<double>(replay::scaled(ms));
 }
 
 void setPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

@@ -258,7 +258,7 @@ TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
     EXPECT_FALSE(platform::keyWaiting()) << "the key that ended the pause is dropped";
     EXPECT_GE(seen.wakes, 1);
     EXPECT_TRUE(seen.frozen);
-    EXPECT_EQ(seen.title, "Tarvolk - paused");
+    EXPECT_EQ(seen.title, "Tarvolk - paused - press a key");
     EXPECT_EQ(seen.presents, before);
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
     EXPECT_FALSE(sdl::testing::frozen());
@@ -268,18 +268,60 @@ TEST_F(SdlWindow, PauseFreezesUntilAnotherKeyWhichIsDropped) {
     EXPECT_EQ(platform::takeKey(), 0x1579);
 }
 
-TEST_F(SdlWindow, LostFocusFreezesUntilFocusReturns) {
-    seen = {};
-    afterFirstWake = [] { sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); };
-    sdl::testing::setFreezeHook(watchFreeze);
-    sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+// Focus back is not enough: the game stays frozen, its clock stopped, until a
+// key, which is dropped; keys typed before the focus left stay.
+struct FocusPause {
+    int wakes = 0;
+    bool frozenAfterReturn = false;
+    std::string titleAway, titleAfterReturn;
+    std::uint64_t presentsAtFirst = 0, presentsAtLast = 0;
+    std::chrono::steady_clock::time_point firstWake, lastWake;
+};
+FocusPause focus;
+
+void holdFocusPause() {
+    using Clock = std::chrono::steady_clock;
+    ++focus.wakes;
+    focus.lastWake = Clock::now();
+    focus.presentsAtLast = presentCount();
+    if (focus.wakes == 1) {
+        focus.firstWake = focus.lastWake;
+        focus.presentsAtFirst = focus.presentsAtLast;
+        focus.titleAway = SDL_GetWindowTitle(sdl::testing::window());
+        sdltest::pushKey(SDL_SCANCODE_B, 'b', KMOD_NONE, "b");  // no focus: lost, the pause stays
+        sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    } else if (focus.wakes == 6) {
+        // Woken five times since the focus came back, with no key: still frozen.
+        focus.frozenAfterReturn = sdl::testing::frozen();
+        focus.titleAfterReturn = SDL_GetWindowTitle(sdl::testing::window());
+        sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
+    }
+}
+
+TEST_F(SdlWindow, LostFocusFreezesUntilAKeyAfterFocusReturns) {
+    focus = {};
+    sdl::testing::setFreezeHook(holdFocusPause);
     sdltest::pushKey(SDL_SCANCODE_A, 'a', KMOD_NONE, "a");  // came before focus left
+    platform::keyWaiting();
+    platform::frame()[0] ^= 0x55;  // drawn before the pause: shows only after it
+    const std::uint64_t clockBefore = platform::monotonicMs();
+    sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     platform::sleepMs(1);
-    EXPECT_GE(seen.wakes, 1);
-    EXPECT_EQ(seen.title, "Tarvolk - paused");
+    const std::uint64_t clockAfter = platform::monotonicMs();
+
+    ASSERT_GE(focus.wakes, 6);
+    EXPECT_TRUE(focus.frozenAfterReturn) << "focus back: still frozen until a key";
+    EXPECT_EQ(focus.titleAway, "Tarvolk - paused");
+    EXPECT_EQ(focus.titleAfterReturn, "Tarvolk - paused - press a key");
+    EXPECT_EQ(focus.presentsAtLast, focus.presentsAtFirst) << "nothing presented while frozen";
+    const auto frozenMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(focus.lastWake - focus.firstWake).count();
+    ASSERT_GE(frozenMs, 100) << "five waits of the freeze";
+    EXPECT_LT(clockAfter - clockBefore, static_cast<std::uint64_t>(frozenMs)) << "the clock counted the freeze";
     EXPECT_FALSE(sdl::testing::frozen());
     EXPECT_STREQ(SDL_GetWindowTitle(win), "Tarvolk");
-    EXPECT_EQ(sdl::testing::keysWaiting(), 1u) << "focus is no key: nothing dropped";
+    ASSERT_EQ(sdl::testing::keysWaiting(), 1u) << "only the key from before the focus left";
+    EXPECT_EQ(platform::takeKey(), 0x1E61);
 }
 
 TEST_F(SdlWindow, PauseAfterPauseStaysPaused) {
@@ -327,10 +369,8 @@ void lookAtThePause() {
         SDL_SetWindowSize(w, 800, 500);  // the pause follows
     } else if (look.wakes == 2) {
         look.afterResize = pauseLooksWrong(windowShot(w), expectedShot(look.presented, 800, 500, true));
-        if (look.by == Freeze::PauseKey)
-            sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
-        else
-            sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (look.by == Freeze::FocusLost) sdltest::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        sdltest::pushKey(SDL_SCANCODE_X, 'x', KMOD_NONE, "x");
     }
 }
 
@@ -355,7 +395,7 @@ TEST_P(SdlPauseLook, DimsThePresentedImageUnderASign) {
     EXPECT_EQ(platform::takeKey(), 0) << "the key that ended the pause is dropped";
 
     ASSERT_GE(look.wakes, 2);
-    EXPECT_EQ(look.title, "Tarvolk - paused");
+    EXPECT_EQ(look.title, GetParam() == Freeze::PauseKey ? "Tarvolk - paused - press a key" : "Tarvolk - paused");
     EXPECT_EQ(look.atFirst, "");
     EXPECT_EQ(look.afterResize, "");
     EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), platform::frame())) << "the frame is the game's";

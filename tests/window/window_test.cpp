@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -88,7 +89,8 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         env.insert({{"DISPLAY", x_->name()}, {"SDL_AUDIODRIVER", "dummy"}});
         game_ = std::make_unique<xsession::Child>(argv, dir_, std::move(env), logs_ / "stdout", logs_ / "stderr");
-        auto w = x_->findWindow("Tarvolk", xsession::patience());
+        // A replay's title tells its progress from the start.
+        auto w = x_->findWindow("Tarvolk(: replay .*)?", xsession::patience());
         ASSERT_TRUE(w) << "no window titled Tarvolk; stderr: " << readFile(logs_ / "stderr");
         window_ = *w;
         rect_ = x_->geometry(window_);
@@ -145,6 +147,15 @@ protected:
              std::this_thread::sleep_for(10ms))
             if (x_->title(window_) == want) return true;
         return x_->title(window_) == want;
+    }
+
+    // Waits until the window's title has a match of pattern.
+    bool titleMatches(const std::string& pattern) {
+        const std::regex re(pattern);
+        for (auto end = xsession::Clock::now() + xsession::patience(); xsession::Clock::now() < end;
+             std::this_thread::sleep_for(10ms))
+            if (std::regex_search(x_->title(window_), re)) return true;
+        return std::regex_search(x_->title(window_), re);
     }
 
     void expectPlayfield(const std::string& name) {
@@ -275,7 +286,21 @@ TEST_F(WindowGame, ReplaysCrossBetweenWindowAndSimulator) {
     ASSERT_EQ(simTable.substr(6, 4), std::string("tom\0", 4)) << "the scripted game entered no score";
     fs::remove(dir_ / "tarvolk.dat");
     game_.reset();
-    ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "4"}));
+    ASSERT_NO_FATAL_FAILURE(start({"--replay", (dir_ / "sim.tvr").string(), "--speed", "2"}));
+    // The viewer's keys steer the playback, and the title follows; the
+    // replayed game ends as recorded all the same.
+    const std::string keys = R"( - Space: pause, \+ -: speed, Right: next level$)";
+    press("space");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay paused at \d+:\d\d of 0:1\d \(\d+%\), 2x(, .+)? - Space: play, )"))
+        << x_->title(window_);
+    press("minus");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay paused at .*, 1x)")) << x_->title(window_);
+    press("space");
+    EXPECT_TRUE(titleMatches(R"(^Tarvolk: replay \d+:\d\d of 0:1\d \(\d+%\), 1x(, .+)?)" + keys)) << x_->title(window_);
+    press("plus");
+    press("KP_Add");
+    EXPECT_TRUE(titleMatches(", 4x")) << x_->title(window_);
+    press("Right");  // the recorded game ends in its first level: the replay ends unseen
     status = game_->waitFor(xsession::patience());
     ASSERT_TRUE(status) << "the replay did not end";
     EXPECT_EQ(*status, WEXITSTATUS(recorded)) << readFile(logs_ / "stderr");
@@ -358,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The Pause key, or the focus going to another program: the picture dims under
 // a sign, the title says so; afterwards the picture is as it was and the game
-// goes on where it stood (the key that ended the pause is dropped).
+// goes on where it stood (the key that ended the pause is dropped). The focus
+// coming back is not enough: the game waits for a key.
 enum class Freeze { PauseKey, FocusElsewhere };
 
 void PrintTo(Freeze f, std::ostream* os) { *os << (f == Freeze::PauseKey ? "PauseKey" : "FocusElsewhere"); }
@@ -366,11 +392,12 @@ void PrintTo(Freeze f, std::ostream* os) { *os << (f == Freeze::PauseKey ? "Paus
 class WindowPause : public WindowGame, public ::testing::WithParamInterface<Freeze> {};
 
 TEST_P(WindowPause, DimsThePictureUnderASign) {
-    const std::string name = GetParam() == Freeze::PauseKey ? "pause-key" : "focus-elsewhere";
+    const bool byKey = GetParam() == Freeze::PauseKey;
+    const std::string name = byKey ? "pause-key" : "focus-elsewhere";
     ASSERT_NO_FATAL_FAILURE(start());
     const Frame help = screens::picture(pics_, 1);
     expectScreen(help, name + "-help");
-    if (GetParam() == Freeze::PauseKey)
+    if (byKey)
         press("Pause");
     else
         x_->focusElsewhere();
@@ -383,12 +410,15 @@ TEST_P(WindowPause, DimsThePictureUnderASign) {
     });
     xsession::writePng(shots_ / (name + "-paused.png"), got);
     EXPECT_TRUE(ok) << name << ": " << wrong;
-    EXPECT_TRUE(titleBecomes("Tarvolk - paused")) << x_->title(window_);
+    EXPECT_TRUE(titleBecomes(byKey ? "Tarvolk - paused - press a key" : "Tarvolk - paused")) << x_->title(window_);
 
-    if (GetParam() == Freeze::PauseKey)
-        press("space");
-    else
-        x_->xdotool({"windowfocus", std::to_string(window_)});
+    if (!byKey) {
+        x_->xdotool({"windowfocus", "--sync", std::to_string(window_)});
+        EXPECT_TRUE(titleBecomes("Tarvolk - paused - press a key")) << x_->title(window_);
+        wrong = pausesign::looksWrong(x_->grab(rect_), dim, 0, 0, rect_.w, rect_.h);
+        EXPECT_EQ(wrong, "") << "focus back, still paused until a key";
+    }
+    press("space");
     expectScreen(help, name + "-resumed");
     EXPECT_TRUE(titleBecomes("Tarvolk")) << x_->title(window_);
     // Had the key counted, the help would be fading out by now.
