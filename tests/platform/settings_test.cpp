@@ -149,8 +149,8 @@ TEST(Settings, OptionsWinOverTheFileAndSwapsAreKept) {
 }
 
 TEST(Settings, EveryGivableKeyNameReadsBack) {
-    for (const char* name : {"a", "z", "0", "9", "f1", "f8", "f10", "kp0", "kp9", "kpenter", "backslash", "tab", "slash",
-                             "pagedown", "backquote"}) {
+    for (const char* name : {"a", "z", "0", "9", "f1", "f8", "f10", "kp0", "kp9", "kpenter", "backslash", "tab",
+                             "slash", "pagedown", "backquote"}) {
         settings::Reader reader("t");
         ASSERT_TRUE(reader.set("key.esc", name, "x")) << name;
         EXPECT_EQ(settings::keyName(reader.finish().keys[settings::ESC]), name);
