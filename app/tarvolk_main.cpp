@@ -55,10 +55,7 @@ void takeSetting(settings::Reader& reader, const options::Given& g) {
     }
     default: return;
     }
-    if (!reader.set(key, value, g.arg)) {
-        std::fprintf(stderr, "%s\n", reader.messages().back().c_str());
-        platform::exitImmediate(64);
-    }
+    if (!reader.set(key, value, g.arg)) refuse(std::string(g.arg) + ": " + reader.lastProblem());
 }
 
 // The settings file, then the options, which win; what was wrong is said.

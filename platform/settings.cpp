@@ -43,6 +43,7 @@ void Reader::say(const std::string& where, const std::string& what) {
 
 bool Reader::set(std::string_view key, std::string_view value, const std::string& where) {
     const auto refuse = [&](const std::string& what, const std::string& kept) {
+        lastProblem_ = what;
         say(where, what + "; " + kept);
         return false;
     };

@@ -64,6 +64,8 @@ public:
     Settings finish();
 
     const std::vector<std::string>& messages() const { return messages_; }
+    // What was wrong with the last setting refused, without what is used instead.
+    const std::string& lastProblem() const { return lastProblem_; }
 
 private:
     void say(const std::string& where, const std::string& what);
@@ -73,6 +75,7 @@ private:
     Settings settings_;
     std::array<std::string, GAME_KEYS> keyWhere_, padWhere_;  // where each remapping came from
     std::vector<std::string> messages_;
+    std::string lastProblem_;
 };
 
 // Where the settings file lives: $XDG_CONFIG_HOME/tarvolk/tarvolk.conf when

@@ -139,6 +139,7 @@ TEST(Settings, OptionsWinOverTheFileAndSwapsAreKept) {
     EXPECT_TRUE(reader.set("volume", "80", "--volume"));
     EXPECT_TRUE(reader.set("key.down", "up", "--key"));
     EXPECT_FALSE(reader.set("scaling", "wide", "--scaling"));
+    EXPECT_EQ(reader.lastProblem(), "scaling is fit or whole, not \"wide\"");
     const Settings s = reader.finish();
     EXPECT_EQ(s.volume, 80);
     EXPECT_EQ(s.scaling, Scaling::Whole) << "a refused option keeps what the file said";
