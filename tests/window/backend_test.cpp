@@ -156,10 +156,16 @@ TEST_F(Backend, ChangesReachTheScreenAsRectangles) {
     }
 }
 
-// Whole pixels: at each size every frame pixel is a block of kx by ky window
-// pixels, the same for all of them, with black around; what changed is still
-// sent as its blocks alone. The expected places are written out, not computed.
-TEST_F(Backend, WholePixelsAreAllTheSameSizeAtEachWindowSize) {
+// Whole pixels, on the CPU path and on the renderer's (SDL's software
+// renderer standing in for a GPU, as GL drivers leak under the sanitizers): at each size every frame pixel is a block
+// of kx by ky window pixels, the same for all of them, with black around; on the CPU path what changed is still sent as
+// its blocks alone. The places are written out, not computed.
+class BackendPath : public Backend, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackendPath, WholePixelsAreAllTheSameSizeAtEachWindowSize) {
+    const bool cpu = std::string(GetParam()) == "cpu";
+    setenv("TARVOLK_RENDER", GetParam(), 1);
+    if (!cpu) setenv("SDL_RENDER_DRIVER", "software", 1);
     settings::Settings whole;
     whole.scaling = settings::Scaling::Whole;
     sdl::useSettings(whole);
@@ -169,6 +175,7 @@ TEST_F(Backend, WholePixelsAreAllTheSameSizeAtEachWindowSize) {
     for (const Case c : {Case{960, 720, 3, 3}, Case{800, 600, 2, 2}, Case{1000, 820, 3, 4}}) {
         const Window id = open(c.w, c.h);
         ASSERT_NE(id, 0u) << c.w << "x" << c.h;
+        ASSERT_EQ(sdl::testing::cpuPath(), cpu);
         SDL_SetWindowPosition(sdl::testing::window(), 0, 0);  // all of it on the server's screen
         setTestPalette();
         std::uint8_t* f = platform::frame();
@@ -183,22 +190,29 @@ TEST_F(Backend, WholePixelsAreAllTheSameSizeAtEachWindowSize) {
         auto [img, ok] = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
         EXPECT_TRUE(ok) << c.w << "x" << c.h << ": " << wrongPixels(img) << " pixels wrong";
         std::filesystem::create_directories(TARVOLK_WINDOW_SHOTS);
-        xsession::writePng(std::filesystem::path(TARVOLK_WINDOW_SHOTS) /
-                               ("whole-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png"),
-                           img);
+        xsession::writePng(
+            std::filesystem::path(TARVOLK_WINDOW_SHOTS) /
+                ("whole-" + std::string(GetParam()) + "-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png"),
+            img);
 
         const std::uint64_t sent = sdl::testing::pixelsSent();
         for (int y = 50; y < 54; ++y)
             for (int x = 100; x < 104; ++x) f[y * SCREEN_W + x] ^= 0xA5;
         platform::sleepMs(40);
-        EXPECT_EQ(sdl::testing::pixelsSent() - sent, static_cast<std::uint64_t>(4 * c.kx * 4 * c.ky))
-            << c.w << "x" << c.h << ": a changed cell is sent as its blocks";
+        if (cpu) {
+            EXPECT_EQ(sdl::testing::pixelsSent() - sent, static_cast<std::uint64_t>(4 * c.kx * 4 * c.ky))
+                << c.w << "x" << c.h << ": a changed cell is sent as its blocks";
+        }
         std::tie(img, ok) = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
         EXPECT_TRUE(ok) << c.w << "x" << c.h << ": " << wrongPixels(img) << " pixels wrong after the change";
         platform::closeGraphics();
     }
     sdl::useSettings(settings::Settings{});
+    unsetenv("SDL_RENDER_DRIVER");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BackendPath, ::testing::Values("cpu", "gpu"),
+                         [](const auto& p) { return std::string(p.param); });
 
 // What the frame looks like in the test palette in a w x h window.
 Image framePicture(int w, int h) {
