@@ -42,6 +42,27 @@ constexpr Option SIM_OPTIONS[] = {
 constexpr Option GAME_OPTIONS[] = {
     // The window's own option: the backend takes it.
     {GameFullscreen, "--fullscreen", nullptr, nullptr, "Start in full screen."},
+    // The settings, as in the settings file; these win over it.
+    {GameScaling, "--scaling", nullptr, "MODE",
+     "How the picture fills the window, <MODE> being *fit*, the largest picture of the 4:3 shape (the default), or "
+     "*whole*, whole pixels: the picture enlarged by whole numbers across and down, each pixel the same size, "
+     "as near the 4:3 shape as whole numbers allow, with black bars around it."},
+    {GameCrt, "--crt", nullptr, "STATE",
+     "A CRT look, <STATE> being *on* or *off* (the default): dark scanlines and, where the graphics card draws "
+     "the picture, a soft glow."},
+    {GameVolume, "--volume", nullptr, "N", "The loudness of the tone, from 0 (silent) to 100 (the default)."},
+    {GameMute, "--mute", nullptr, "STATE",
+     "With <STATE> *on*, start with the sound off; *off* is the default. F9 turns the sound off and on while "
+     "playing."},
+    {GameKey, "--key", nullptr, "MAP",
+     "Give one of the game's keys (*up*, *down*, *left*, *right*, *space*, *enter*, *esc*) another key, "
+     "<MAP> being the game's key, *=* and the key named as in *SETTINGS*: *--key up=w*. May be given more "
+     "than once."},
+    {GamePad, "--pad", nullptr, "MAP",
+     "Give one of the game's keys another gamepad button, <MAP> being the game's key, *=* and the button (*a*, *b*, "
+     "*x*, *y*, *back*, *guide*, *start*, "
+     "*leftstick*, *rightstick*, *leftshoulder*, *rightshoulder*, *dpup*, *dpdown*, *dpleft*, *dpright*): "
+     "*--pad space=b*. May be given more than once."},
     {GameRecord, "--record", nullptr, "FILE",
      "Write a replay of the game played to <FILE>, as the game goes, so that even a run cut short leaves a "
      "replay of what was played. A file already there is replaced only when it is a replay."},
@@ -69,6 +90,7 @@ constexpr options::Key GAME_KEYS[] = {
     {"Pause",
      "Pause until another key is pressed: the picture dims under a PAUSED sign. Losing the window's focus "
      "pauses too, until a key is pressed once the focus is back."},
+    {"F9", "Sound off and on; a short sign says which."},
     {"F12", "Save a screenshot, <tarvolk-NNNN.png>, in the game's folder."},
     {"Ctrl+C", "Break: a beep of a second, then the game ends, as on DOS."},
 };
@@ -86,10 +108,13 @@ constinit const options::Program simProgram = {
 
 constinit const options::Program gameProgram = {
     "tarvolk",
-    "usage: tarvolk [--fullscreen] [--record FILE | --replay FILE [--speed N]]\n",
+    "usage: tarvolk [--fullscreen] [--scaling MODE] [--crt STATE] [--volume N]\n"
+    "               [--mute STATE] [--key MAP]... [--pad MAP]...\n"
+    "               [--record FILE | --replay FILE [--speed N]]\n",
     "Uncover more than 70% of each picture. A gamepad plays too: the d-pad or\n"
     "the left stick steers, the south button is Space, Start is Enter and Back\n"
-    "is Esc. Reads tarvolk.pic and keeps tarvolk.dat in the current folder.",
+    "is Esc. Reads tarvolk.pic and keeps tarvolk.dat in the current folder,\n"
+    "and its settings from $XDG_CONFIG_HOME/tarvolk/tarvolk.conf.",
     GAME_OPTIONS,
     GAME_KEYS,
 };

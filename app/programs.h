@@ -20,5 +20,18 @@ enum SimOption {
 extern const options::Program simProgram;
 
 // tarvolk, the window
-enum GameOption { GameFullscreen, GameRecord, GameReplay, GameSpeed, GameHelp, GameVersion };
+enum GameOption {
+    GameFullscreen,
+    GameScaling,
+    GameCrt,
+    GameVolume,
+    GameMute,
+    GameKey,
+    GamePad,
+    GameRecord,
+    GameReplay,
+    GameSpeed,
+    GameHelp,
+    GameVersion
+};
 extern const options::Program gameProgram;

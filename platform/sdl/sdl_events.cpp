@@ -38,6 +38,7 @@ void act(const KeyOut& k) {
     case KeyOut::Kind::Pause: s.pausedByKey = true; break;
     case KeyOut::Kind::Fullscreen: toggleFullscreen(); break;
     case KeyOut::Kind::Screenshot: screenshot(); break;
+    case KeyOut::Kind::Mute: toggleMute(); break;
     }
 }
 

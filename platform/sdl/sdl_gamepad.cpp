@@ -1,6 +1,7 @@
 // Gamepads through SDL's game controller API, as the keys the game knows: the
 // d-pad and the left stick are the arrows, the south button Space, start
-// Enter, back Esc. A pad plugged in while the game runs counts as well.
+// Enter, back Esc, unless the settings give the game's keys other buttons. A pad plugged in while the game runs counts
+// as well.
 #include "platform/sdl/sdl_state.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace sdl {
 namespace {
 
 constexpr platform::KeyWord UP = 0x4800, LEFT = 0x4B00, RIGHT = 0x4D00, DOWN = 0x5000;
-constexpr platform::KeyWord SPACE = 0x3920, ENTER = 0x1C0D, ESC = 0x011B;
 constexpr platform::KeyWord NONE = 0;
 
 // The stick says a direction once pushed this far (half its travel), and
@@ -57,17 +57,18 @@ void closePad(SDL_JoystickID id) {
     all.erase(it);
 }
 
+static_assert(SDL_CONTROLLER_BUTTON_A == 0 && SDL_CONTROLLER_BUTTON_BACK == 4 && SDL_CONTROLLER_BUTTON_START == 6 &&
+                  SDL_CONTROLLER_BUTTON_DPAD_UP == 11 && SDL_CONTROLLER_BUTTON_DPAD_RIGHT == 14,
+              "the settings number the buttons as SDL does");
+
+// The game's key a button gives: the one the settings gave it, else its own
+// unless another took it.
 platform::KeyWord buttonWord(Uint8 button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return UP;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return DOWN;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return LEFT;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return RIGHT;
-    case SDL_CONTROLLER_BUTTON_A: return SPACE;
-    case SDL_CONTROLLER_BUTTON_START: return ENTER;
-    case SDL_CONTROLLER_BUTTON_BACK: return ESC;
-    default: return NONE;
-    }
+    const settings::PadMap& pad = windowState().settings.pad;
+    for (const settings::PadMap* map : {&pad, &settings::DEFAULT_PAD})
+        for (int k = 0; k < settings::GAME_KEYS; ++k)
+            if ((*map)[k] == button) return settings::keyWord(static_cast<settings::GameKey>(k));
+    return NONE;
 }
 
 // The arrow the stick says: the axis pushed furthest, once past PUSHED.

@@ -90,7 +90,8 @@ int layoutLetter(SDL_Scancode code, SDL_Keycode sym) {
 }
 
 // Keys the window acts on itself instead of buffering: Pause (Ctrl: Break),
-// Alt+Enter and F11 (full screen), F12 (screenshot). Held, they act once.
+// Alt+Enter and F11 (full screen), F9 (sound), F12 (screenshot). Held, they
+// act once.
 bool windowKey(const SDL_Keysym& key, bool repeat, std::vector<KeyOut>& out) {
     const SDL_Scancode code = key.scancode;
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -106,6 +107,10 @@ bool windowKey(const SDL_Keysym& key, bool repeat, std::vector<KeyOut>& out) {
         if (!repeat) out.push_back({KeyOut::Kind::Fullscreen, 0, false});
         return true;
     }
+    if (code == SDL_SCANCODE_F9) {
+        if (!repeat) out.push_back({KeyOut::Kind::Mute, 0, false});
+        return true;
+    }
     if (code == SDL_SCANCODE_F12) {
         if (!repeat) out.push_back({KeyOut::Kind::Screenshot, 0, false});
         return true;
@@ -118,6 +123,13 @@ bool windowKey(const SDL_Keysym& key, bool repeat, std::vector<KeyOut>& out) {
 std::uint8_t setOneScanCode(SDL_Scancode code) {
     if (code < 0) return 0;
     return platform::detail::setOneFromUsb(static_cast<unsigned>(code));
+}
+
+void KeyTranslator::setKeys(const settings::KeyMap& keys) {
+    given_.fill(0);
+    for (int k = 0; k < settings::GAME_KEYS; ++k)
+        if (keys[k] != settings::DEFAULT_KEYS[k] && keys[k] < given_.size())
+            given_[keys[k]] = settings::keyWord(static_cast<settings::GameKey>(k));
 }
 
 void KeyTranslator::emit(std::uint8_t scan, int character, bool breakRequest, std::vector<KeyOut>& out) {
@@ -176,7 +188,14 @@ KeyTranslator::Pending KeyTranslator::pendingFor(const SDL_Keysym& key) {
 
 void KeyTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<KeyOut>& out) {
     flush(out);
-    if (windowKey(key.keysym, key.repeat != 0, out) || isModifier(key.keysym.scancode)) return;
+    if (windowKey(key.keysym, key.repeat != 0, out)) return;
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code >= 0 && code < SDL_NUM_SCANCODES && given_[code]) {
+        // Its text, if any follows, is swallowed with nothing waiting for it.
+        out.push_back({KeyOut::Kind::Word, given_[code], false});
+        return;
+    }
+    if (isModifier(code)) return;
     const Pending p = pendingFor(key.keysym);
     if (p.textDecides || key.keysym.scancode == SDL_SCANCODE_SPACE)
         pending_ = p;  // a text event may follow; Space's is swallowed

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/settings.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +20,7 @@ std::uint8_t setOneScanCode(SDL_Scancode code);
 
 // What a key does: a keystroke for the buffer, or an action of the window's own.
 struct KeyOut {
-    enum class Kind { Word, Pause, CtrlBreak, Fullscreen, Screenshot };
+    enum class Kind { Word, Pause, CtrlBreak, Fullscreen, Screenshot, Mute };
     Kind kind;
     platform::KeyWord word;
     bool breakRequest;  // Ctrl+C, Ctrl+Break
@@ -32,6 +34,9 @@ public:
     // code. Called when the event queue has been drained.
     void flush(std::vector<KeyOut>& out);
     void clear() { pending_ = Pending{}; }
+    // The keys that give the game's keys: a key given one gives its key word
+    // whatever the modifiers; the others type as ever.
+    void setKeys(const settings::KeyMap& keys);
 
 private:
     // A character outside ASCII: the key makes no keystroke.
@@ -47,6 +52,7 @@ private:
     static Pending pendingFor(const SDL_Keysym& key);
     void emit(std::uint8_t scan, int character, bool breakRequest, std::vector<KeyOut>& out);
     Pending pending_;
+    std::array<platform::KeyWord, SDL_NUM_SCANCODES> given_{};  // 0: the key's own
 };
 
 }  // namespace sdl

@@ -158,29 +158,35 @@ void endCpu(const CpuPixels& p) {
     s.repliedSinceRead = true;
 }
 
-void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours) {
+void fillInto(SDL_Texture* texture, const Area& box, const std::uint8_t* frame, const std::uint32_t* colours) {
     const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(windowState().texture, &rect, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
     for (int y = 0; y < rect.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
         const std::uint8_t* src = frame + (box.y0 + y) * SCREEN_W + box.x0;
         for (int x = 0; x < rect.w; ++x) row[x] = colours[src[x]];
     }
-    SDL_UnlockTexture(windowState().texture);
+    SDL_UnlockTexture(texture);
+}
+
+void fillTexture(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours) {
+    fillInto(windowState().texture, box, frame, colours);
+    crtFill(box, frame, colours);
 }
 
 Viewport drawTexture() {
     State& s = windowState();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);  // pixels, not points
-    const Viewport v = fitFourThree(w, h);
+    const Viewport v = placeFrame(w, h);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     if (v.w > 0 && v.h > 0) {
         SDL_Rect dst{v.x, v.y, v.w, v.h};
         SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
+        crtOnRenderer(v);
     }
     return v;
 }
@@ -241,6 +247,7 @@ void forgetSurfaces() {
     s.lastTarget = nullptr;
     s.lastW = s.lastH = -1;
     s.noticeBox = {};
+    s.glow = s.glowBeside = nullptr;  // went with the renderer
 }
 
 }  // namespace sdl

@@ -24,6 +24,50 @@ Viewport fitFourThree(int outW, int outH) {
     return v;
 }
 
+namespace {
+
+bool gWhole = false;
+bool gScanlines = false;
+
+// A scanline's colour: a little over half as bright.
+std::uint32_t darker(std::uint32_t c) { return (c & 0xFF000000u) | (((c >> 1) & 0x7F7F7Fu) + ((c >> 4) & 0x0F0F0Fu)); }
+
+// How far kx across and ky down are from the CRT's 6:5, as a ratio >= 1:
+// a over b when a/b = max(5ky, 6kx) / min(5ky, 6kx).
+struct ShapeError {
+    std::int64_t a, b;
+    bool operator<(const ShapeError& o) const { return a * o.b < o.a * b; }
+};
+ShapeError shapeError(int kx, int ky) {
+    const std::int64_t v = std::int64_t{5} * ky, h = std::int64_t{6} * kx;
+    return {std::max(v, h), std::min(v, h)};
+}
+
+// The kx nearest the CRT's shape for ky.
+int nearestKx(int ky) {
+    const int lower = std::max(1, 5 * ky / 6), upper = lower + 1;
+    return shapeError(upper, ky) < shapeError(lower, ky) ? upper : lower;
+}
+
+}  // namespace
+
+Viewport wholePixels(int outW, int outH) {
+    const int kxMax = outW / SCREEN_W, kyMax = outH / SCREEN_H;
+    if (kxMax < 1 || kyMax < 1) return fitFourThree(outW, outH);
+    int ky = kyMax;
+    while (ky > 1 && nearestKx(ky) > kxMax) --ky;
+    const int kx = std::min(nearestKx(ky), kxMax);
+    Viewport v{0, 0, kx * SCREEN_W, ky * SCREEN_H};
+    v.x = (outW - v.w) / 2;
+    v.y = (outH - v.h) / 2;
+    return v;
+}
+
+void setWholePixels(bool whole) { gWhole = whole; }
+bool wholePixelsSet() { return gWhole; }
+void setScanlines(bool on) { gScanlines = on; }
+Viewport placeFrame(int outW, int outH) { return gWhole ? wholePixels(outW, outH) : fitFourThree(outW, outH); }
+
 // --- ChangeTracker -------------------------------------------------------------
 
 namespace {
@@ -119,7 +163,7 @@ void ChangeTracker::mergeOverlaps() {
 // --- Scaler ----------------------------------------------------------------------
 
 void Scaler::layout(int outW, int outH) {
-    view_ = fitFourThree(outW, outH);
+    view_ = placeFrame(outW, outH);
     column_.resize(static_cast<std::size_t>(view_.w));
     for (int dx = 0; dx < view_.w; ++dx)
         column_[static_cast<std::size_t>(dx)] =
@@ -166,10 +210,15 @@ void Scaler::draw(const Area& a, const std::uint8_t* frame, const std::uint32_t*
         const std::uint8_t* src = frame + sy * SCREEN_W;
         auto* row = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(first) * pitch) + view_.x;
         for (int dx = dx0; dx < dx1; ++dx) row[dx] = colours[src[col[dx]]];
-        for (int dy = first + 1; dy < last; ++dy)
-            std::memcpy(
-                reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(dy) * pitch) + view_.x + dx0,
-                row + dx0, bytes);
+        const int dark = gScanlines && last - first >= 2 ? std::max(1, (last - first) / 3) : 0;
+        const auto rowAt = [&](int dy) {
+            return reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(dy) * pitch) + view_.x;
+        };
+        for (int dy = first + 1; dy < last - dark; ++dy) std::memcpy(rowAt(dy) + dx0, row + dx0, bytes);
+        for (int dy = last - dark; dy < last; ++dy) {
+            std::uint32_t* line = rowAt(dy);
+            for (int dx = dx0; dx < dx1; ++dx) line[dx] = darker(row[dx]);
+        }
     }
 }
 

@@ -19,6 +19,22 @@ struct Viewport {
 // area is too small to hold a single pixel of it.
 Viewport fitFourThree(int outW, int outH);
 
+// Whole pixels: the frame scaled by integers kx across and ky down, every
+// pixel the same size, centred with black bars. ky is the largest that fits
+// with a kx that fits and comes nearest the CRT's shape (ky/kx = 6/5, exact
+// from 1600x1200); a window smaller than 320x200 falls back on the fit.
+Viewport wholePixels(int outW, int outH);
+
+// How the frame is placed in every window from now on: whole pixels, or the
+// largest 4:3 area (the default).
+void setWholePixels(bool whole);
+bool wholePixelsSet();
+// Plain scanlines (the CRT look of the CPU path): the lowest third of each
+// frame row darker, where rows are two window pixels tall or more.
+void setScanlines(bool on);
+// Where the frame lands in an outW x outH area, by the placement in force.
+Viewport placeFrame(int outW, int outH);
+
 // A rectangle of the frame: columns [x0, x1), rows [y0, y1).
 struct Area {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -10,11 +10,15 @@ namespace sdl {
 
 namespace {
 
+// The square wave's amplitude at volume 100.
+constexpr int FULL = 3000;
+
 struct Speaker {
     SDL_AudioDeviceID device = 0;
     bool failed = false;
     int rate = 0;
     std::atomic<int> hz{0};
+    std::atomic<int> amplitude{FULL};
     std::uint32_t phase = 0;  // 32-bit fraction of a period, audio thread only
 };
 
@@ -29,14 +33,15 @@ void fillSquare(void* user, Uint8* stream, int len) {
     auto* out = reinterpret_cast<Sint16*>(stream);
     const int n = len / static_cast<int>(sizeof(Sint16));
     const int hz = sp.hz.load(std::memory_order_relaxed);
-    if (hz <= 0) {
+    const auto amplitude = static_cast<Sint16>(sp.amplitude.load(std::memory_order_relaxed));
+    if (hz <= 0 || amplitude == 0) {
         std::memset(stream, 0, static_cast<std::size_t>(len));
         return;
     }
     const auto step =
         static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / static_cast<unsigned>(sp.rate));
     for (int i = 0; i < n; ++i) {
-        out[i] = (sp.phase & 0x80000000u) ? Sint16(-3000) : Sint16(3000);
+        out[i] = (sp.phase & 0x80000000u) ? static_cast<Sint16>(-amplitude) : amplitude;
         sp.phase += step;
     }
 }
@@ -75,6 +80,13 @@ bool openSpeaker() {
 }
 
 }  // namespace
+
+void applyVolume() {
+    const settings::Settings& chosen = windowState().settings;
+    speaker().amplitude.store(chosen.mute ? 0 : FULL * chosen.volume / 100, std::memory_order_relaxed);
+}
+
+int toneAmplitude() { return speaker().amplitude.load(std::memory_order_relaxed); }
 
 }  // namespace sdl
 

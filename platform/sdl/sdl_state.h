@@ -7,6 +7,7 @@
 
 #include "platform/common.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_scale.h"
 
@@ -108,6 +109,13 @@ struct State {
     std::int64_t noticeEndsUs = 0;
     std::int64_t noticeUs = NOTICE_US;
     Viewport noticeBox;  // where the CPU path's pixels hold it; empty: nowhere
+
+    // The player's settings (sdl_settings.cpp); mute follows F9 too.
+    settings::Settings settings;
+    // The CRT look's soft copy of the frame, drawn blurred over it (GPU path),
+    // and the frame texture it was made beside.
+    SDL_Texture* glow = nullptr;
+    SDL_Texture* glowBeside = nullptr;
 
     State() {
         for (auto& c : colours) c = 0xFF000000u;
@@ -253,6 +261,20 @@ bool gamepadsOpen();
 void pollGamepads();
 // Acts on a game controller event; others pass by.
 void gamepadEvent(const SDL_Event& e);
+
+// --- sdl_settings.cpp, sdl_crt.cpp, sdl_speaker.cpp -------------------------
+
+// F9: sound off or on again, said in a short sign.
+void toggleMute();
+// The tone's loudness from the settings (volume, mute).
+void applyVolume();
+int toneAmplitude();
+// The CRT look over the picture v just drawn by the renderer.
+void crtOnRenderer(const Viewport& v);
+// The CRT look's copy of the frame follows box of it (all of it when new).
+void crtFill(const Area& box, const std::uint8_t* frame, const std::uint32_t* colours);
+// A part of a frame into a 320x200 streaming texture, in these colours.
+void fillInto(SDL_Texture* texture, const Area& box, const std::uint8_t* frame, const std::uint32_t* colours);
 
 // --- sdl_pause.cpp ----------------------------------------------------------
 

@@ -13,6 +13,8 @@ bool frozen() { return sdl::frozen(); }
 void setFreezeHook(void (*hook)()) { windowState().freezeHook = hook; }
 void presentNow() { present(); }
 void setNoticeMs(int ms) { windowState().noticeUs = std::int64_t{ms} * 1000; }
+const char* noticeText() { return windowState().notice.c_str(); }
+int toneAmplitude() { return sdl::toneAmplitude(); }
 std::size_t keysWaiting() { return windowState().keys.size(); }
 
 void resetInput() {

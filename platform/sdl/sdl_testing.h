@@ -26,6 +26,10 @@ void presentNow();
 std::size_t keysWaiting();
 // How long the notices given from now on show.
 void setNoticeMs(int ms);
+// The notice showing now ("": none).
+const char* noticeText();
+// The tone's amplitude now, from the volume and mute (0: silent).
+int toneAmplitude();
 // Empties the buffer and forgets a pause, a lost focus and a half-read key.
 void resetInput();
 

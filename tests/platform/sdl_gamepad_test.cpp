@@ -1,6 +1,7 @@
 // Gamepads as keys, through SDL's virtual joysticks: a pad the test plugs in
 // and moves as a player would.
 #include "platform/platform.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_testing.h"
 #include "sdl_test_util.h"
 
@@ -124,6 +125,26 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SdlGamepadButton,
                                            ButtonCase{"LeftShoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
                                            ButtonCase{"LeftStickClick", SDL_CONTROLLER_BUTTON_LEFTSTICK, {}}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The settings' buttons: a button given a game key gives it; a game key's own
+// button keeps giving it until another takes it; the stick still steers.
+TEST_F(SdlGamepad, ButtonsGivenGameKeysGiveThem) {
+    settings::Settings chosen;
+    chosen.pad[settings::SPACE] = SDL_CONTROLLER_BUTTON_B;
+    chosen.pad[settings::ESC] = SDL_CONTROLLER_BUTTON_A;
+    sdl::useSettings(chosen);
+    const Keys east = pad().press(SDL_CONTROLLER_BUTTON_B);
+    const Keys south = pad().press(SDL_CONTROLLER_BUTTON_A);
+    const Keys back = pad().press(SDL_CONTROLLER_BUTTON_BACK);
+    const Keys start = pad().press(SDL_CONTROLLER_BUTTON_START);
+    const Keys stick = pad().stick(0, -30000);
+    sdl::useSettings(settings::Settings{});
+    EXPECT_EQ(east, Keys{0x3920});
+    EXPECT_EQ(south, Keys{0x011B});
+    EXPECT_EQ(back, Keys{0x011B});
+    EXPECT_EQ(start, Keys{0x1C0D});
+    EXPECT_EQ(stick, Keys{0x4800});
+}
 
 // The left stick: an arrow when pushed past half way, once, by the axis pushed
 // furthest; again only after it came back under a quarter or turned.

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_testing.h"
 #include "sdl_test_util.h"
 
@@ -128,6 +129,57 @@ TEST_F(SdlKeys, FullscreenTogglesAreNotKeys) {
     EXPECT_EQ((SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, before);
 }
 
+// The settings' keys: a key given a game key gives its word whatever the
+// modifiers, its letter swallowed; a game key's own key keeps giving it until
+// another game key takes it. A key given nothing types as ever.
+TEST_F(SdlKeys, KeysGivenGameKeysGiveTheirWords) {
+    settings::Settings chosen;
+    chosen.keys[settings::UP] = SDL_SCANCODE_W;
+    chosen.keys[settings::SPACE] = SDL_SCANCODE_DOWN;  // Down's own key: taken
+    chosen.keys[settings::DOWN] = SDL_SCANCODE_S;
+    sdl::useSettings(chosen);
+    pushKey(SDL_SCANCODE_W, SDLK_w, KMOD_NONE, "w");
+    pushKey(SDL_SCANCODE_W, SDLK_w, KMOD_LSHIFT, "W");
+    pushKey(SDL_SCANCODE_UP, SDLK_UP);
+    pushKey(SDL_SCANCODE_DOWN, SDLK_DOWN);
+    pushKey(SDL_SCANCODE_S, SDLK_s, KMOD_NONE, "s");
+    pushKey(SDL_SCANCODE_Q, SDLK_q, KMOD_NONE, "q");
+    pushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " ");
+    const std::vector<KeyWord> got = takeAll();
+    sdl::useSettings(settings::Settings{});
+    EXPECT_EQ(got, (std::vector<KeyWord>{0x4800, 0x4800, 0x4800, 0x3920, 0x5000, 0x1071, 0x3920}));
+    pushKey(SDL_SCANCODE_W, SDLK_w, KMOD_NONE, "w");
+    EXPECT_EQ(takeAll(), std::vector<KeyWord>{0x1177}) << "the defaults back";
+}
+
+// F9 turns the sound off and on, says so in a short sign, and is no key.
+TEST_F(SdlKeys, F9TogglesTheSoundWithASign) {
+    settings::Settings chosen;
+    chosen.volume = 50;
+    sdl::useSettings(chosen);
+    const int loud = sdl::testing::toneAmplitude();
+    EXPECT_GT(loud, 0);
+    pushKey(SDL_SCANCODE_F9, SDLK_F9);
+    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_EQ(sdl::testing::toneAmplitude(), 0);
+    EXPECT_STREQ(sdl::testing::noticeText(), "Sound off (F9)");
+    pushKeyDown(SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE, true);  // held: acts once
+    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_EQ(sdl::testing::toneAmplitude(), 0);
+    pushKey(SDL_SCANCODE_F9, SDLK_F9);
+    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_EQ(sdl::testing::toneAmplitude(), loud);
+    EXPECT_STREQ(sdl::testing::noticeText(), "Sound on (F9)");
+
+    chosen.volume = 100;
+    sdl::useSettings(chosen);
+    EXPECT_EQ(sdl::testing::toneAmplitude(), 2 * loud) << "the volume scales the tone";
+    chosen.mute = true;
+    sdl::useSettings(chosen);
+    EXPECT_EQ(sdl::testing::toneAmplitude(), 0) << "mute from the settings";
+    sdl::useSettings(settings::Settings{});
+}
+
 TEST(SdlScanCodes, SetOneCodesOfTheTestedKeys) {
     // Spot checks beyond the table above: the keys' scan codes alone.
     struct {
@@ -135,7 +187,7 @@ TEST(SdlScanCodes, SetOneCodesOfTheTestedKeys) {
         int set1;
     } cases[] = {
         {SDL_SCANCODE_Q, 0x10},      {SDL_SCANCODE_P, 0x19},        {SDL_SCANCODE_M, 0x32},
-        {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_F10, 0x44},      {SDL_SCANCODE_F9, 0x43},
+        {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_F10, 0x44},      {SDL_SCANCODE_F8, 0x42},
         {SDL_SCANCODE_DELETE, 0x53}, {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_SLASH, 0x35},
     };
     for (auto c : cases) {

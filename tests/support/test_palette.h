@@ -30,10 +30,10 @@ inline std::uint32_t windowColour(const sdl::Viewport& v, const std::uint8_t* f,
 }
 
 // Pixels of a w x h window (at(x, y) gives 0xRRGGBB) that are not what they
-// should be for the frame.
+// should be for the frame, placed as the window places it now.
 template <class At>
 int wrongPixels(int w, int h, const At& at) {
-    const sdl::Viewport v = sdl::fitFourThree(w, h);
+    const sdl::Viewport v = sdl::placeFrame(w, h);
     int wrong = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

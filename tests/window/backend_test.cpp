@@ -6,6 +6,7 @@
 #include "pause_sign.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_settings.h"
 #include "platform/sdl/sdl_testing.h"
 #include "test_palette.h"
 #include "xsession.h"
@@ -154,6 +155,64 @@ TEST_F(Backend, ChangesReachTheScreenAsRectangles) {
         platform::closeGraphics();
     }
 }
+
+// Whole pixels, on the CPU path and on the renderer's (SDL's software
+// renderer standing in for a GPU, as GL drivers leak under the sanitizers): at each size every frame pixel is a block
+// of kx by ky window pixels, the same for all of them, with black around; on the CPU path what changed is still sent as
+// its blocks alone. The places are written out, not computed.
+class BackendPath : public Backend, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackendPath, WholePixelsAreAllTheSameSizeAtEachWindowSize) {
+    const bool cpu = std::string(GetParam()) == "cpu";
+    setenv("TARVOLK_RENDER", GetParam(), 1);
+    if (!cpu) setenv("SDL_RENDER_DRIVER", "software", 1);
+    settings::Settings whole;
+    whole.scaling = settings::Scaling::Whole;
+    sdl::useSettings(whole);
+    struct Case {
+        int w, h, kx, ky;
+    };
+    for (const Case c : {Case{960, 720, 3, 3}, Case{800, 600, 2, 2}, Case{1000, 820, 3, 4}}) {
+        const Window id = open(c.w, c.h);
+        ASSERT_NE(id, 0u) << c.w << "x" << c.h;
+        ASSERT_EQ(sdl::testing::cpuPath(), cpu);
+        SDL_SetWindowPosition(sdl::testing::window(), 0, 0);  // all of it on the server's screen
+        setTestPalette();
+        std::uint8_t* f = platform::frame();
+        for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) f[i] = static_cast<std::uint8_t>(i * 7 + i / SCREEN_W * 13);
+        platform::sleepMs(40);
+        const sdl::Viewport v = sdl::placeFrame(c.w, c.h);
+        EXPECT_EQ(v.w, c.kx * SCREEN_W) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.ky * SCREEN_H) << c.w << "x" << c.h;
+        EXPECT_EQ(v.x, (c.w - v.w) / 2);
+        EXPECT_EQ(v.y, (c.h - v.h) / 2);
+        const XServer::Rect rect = x_->geometry(id);
+        auto [img, ok] = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
+        EXPECT_TRUE(ok) << c.w << "x" << c.h << ": " << wrongPixels(img) << " pixels wrong";
+        std::filesystem::create_directories(TARVOLK_WINDOW_SHOTS);
+        xsession::writePng(
+            std::filesystem::path(TARVOLK_WINDOW_SHOTS) /
+                ("whole-" + std::string(GetParam()) + "-" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png"),
+            img);
+
+        const std::uint64_t sent = sdl::testing::pixelsSent();
+        for (int y = 50; y < 54; ++y)
+            for (int x = 100; x < 104; ++x) f[y * SCREEN_W + x] ^= 0xA5;
+        platform::sleepMs(40);
+        if (cpu) {
+            EXPECT_EQ(sdl::testing::pixelsSent() - sent, static_cast<std::uint64_t>(4 * c.kx * 4 * c.ky))
+                << c.w << "x" << c.h << ": a changed cell is sent as its blocks";
+        }
+        std::tie(img, ok) = xsession::pollScreen(*x_, rect, [](const Image& i) { return wrongPixels(i) == 0; });
+        EXPECT_TRUE(ok) << c.w << "x" << c.h << ": " << wrongPixels(img) << " pixels wrong after the change";
+        platform::closeGraphics();
+    }
+    sdl::useSettings(settings::Settings{});
+    unsetenv("SDL_RENDER_DRIVER");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BackendPath, ::testing::Values("cpu", "gpu"),
+                         [](const auto& p) { return std::string(p.param); });
 
 // What the frame looks like in the test palette in a w x h window.
 Image framePicture(int w, int h) {
