@@ -1,5 +1,8 @@
 #include "tools/colour.h"
 
+#include "tools/contrast.h"
+#include "tools/roles.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,8 +24,6 @@ constexpr double ROLE_MIN_DISTANCE = 18.0;
 // A ball or the player this close to much of the picture is hard to follow.
 constexpr double STANDOUT_RADIUS = 22.0;
 constexpr double STANDOUT_MAX_SHARE = 0.04;
-// Beyond this the roles are told apart easily enough.
-constexpr double ROLE_APART = 26.0;
 
 void setEntry(RawPicture& p, int i, Rgb c) {
     auto q = [](double v) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 63)); };
@@ -47,51 +48,6 @@ double nearShareWith(const RawPicture& p, const std::array<std::uint32_t, 256>& 
     return static_cast<double>(near) / IMAGE_BYTES;
 }
 
-// Covers one is glad to look at for a whole level: clear, calm colours, none
-// of them a muddy olive or a grey.
-const std::vector<Rgb>& pleasantCovers() {
-    static const std::vector<Rgb> list = {
-        {48, 20, 26}, {26, 38, 26}, {46, 34, 14}, {10, 36, 38}, {44, 26, 12}, {34, 18, 40},
-        {46, 24, 16}, {36, 32, 52}, {12, 40, 30}, {40, 28, 44}, {22, 34, 46}, {40, 12, 24},
-        {18, 26, 42}, {8, 30, 40},  {22, 20, 50}, {44, 38, 24}, {30, 42, 44}, {52, 32, 36},
-    };
-    return list;
-}
-
-// A coarse grid for the pictures that use all of the above.
-const std::vector<Rgb>& gridCovers() {
-    static const std::vector<Rgb> list = [] {
-        std::vector<Rgb> v;
-        for (int r = 0; r <= 63; r += 9)
-            for (int g = 0; g <= 63; g += 9)
-                for (int b = 0; b <= 63; b += 9) v.push_back({double(r), double(g), double(b)});
-        return v;
-    }();
-    return list;
-}
-
-// Strong colours round the wheel for the ball rings, bright ones for the
-// player: the one the picture has least of is taken.
-const std::vector<Rgb>& strongCandidates() {
-    static const std::vector<Rgb> list = {
-        {63, 8, 8},  {63, 30, 0}, {58, 50, 0},  {40, 63, 0},  {8, 56, 8},  {0, 56, 40},
-        {0, 63, 63}, {0, 46, 58}, {10, 24, 63}, {36, 12, 63}, {58, 8, 58}, {63, 10, 36},
-    };
-    return list;
-}
-const std::vector<Rgb>& brightCandidates() {
-    static const std::vector<Rgb> list = {
-        {63, 60, 10}, {30, 63, 12}, {63, 22, 50}, {63, 40, 0},  {10, 63, 60}, {63, 18, 18},
-        {40, 40, 63}, {63, 40, 63}, {40, 63, 40}, {63, 50, 30}, {20, 50, 63}, {50, 63, 0},
-    };
-    return list;
-}
-
-// How much of the picture a role colour could be lost in.
-double blendShare(const RawPicture& p, const std::array<std::uint32_t, 256>& h, Rgb c) {
-    return nearShareWith(p, h, c, STANDOUT_RADIUS);
-}
-
 }  // namespace
 
 double colourDistance(Rgb a, Rgb b) {
@@ -107,65 +63,29 @@ Rgb paletteEntry(const RawPicture& p, int i) {
 
 double nearShare(const RawPicture& p, Rgb c, double radius) { return nearShareWith(p, histogram(p), c, radius); }
 
-void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers) {
+std::shared_ptr<const roles::Options> roleOptions(const RawPicture& p) {
     const auto h = histogram(p);
-    const Rgb black{0, 0, 0};
+    roles::Rules rules;
+    rules.coverShare = [&](Rgb c) { return nearShareWith(p, h, c, COVER_RADIUS + 4); };
+    rules.keptShare = COVER_KEPT_SHARE;
+    rules.standsOut = [&](Rgb c) { return nearShareWith(p, h, c, STANDOUT_RADIUS) <= STANDOUT_MAX_SHARE; };
+    rules.apart = [](Rgb a, Rgb b) { return colourDistance(a, b) >= ROLE_MIN_DISTANCE; };
+    return std::make_shared<const roles::Options>(Backdrop(p), rules);
+}
 
-    // The cover: the first preferred one that the picture has almost nothing
-    // like, so a picture keeps the cover it was designed with; otherwise the
-    // candidate the fewest pixels look like, a pleasant one before the grid.
-    auto usable = [&](Rgb c) { return luma(c) >= 9 && luma(c) <= 46 && colourDistance(c, black) >= 20; };
-    Rgb cover{};
-    bool kept = false;
-    for (Rgb c : preferredCovers)
-        if (!kept && usable(c) && nearShareWith(p, h, c, COVER_RADIUS + 4) <= COVER_KEPT_SHARE) {
-            cover = c;
-            kept = true;
-        }
-    double best = 1e9;
-    auto tryCover = [&](Rgb c, double bias) {
-        if (kept || !usable(c)) return;
-        const double score = nearShareWith(p, h, c, COVER_RADIUS + 4) + bias;
-        if (score < best) {
-            best = score;
-            cover = c;
-        }
-    };
-    for (Rgb c : pleasantCovers()) tryCover(c, -0.01);
-    for (Rgb c : gridCovers()) tryCover(c, 0.0);
-
-    // Far enough from the roles already chosen first; then what the picture
-    // has least of, near and a little further off.
-    auto pick = [&](const std::vector<Rgb>& candidates, const std::vector<Rgb>& avoid, bool againstPicture) {
-        Rgb chosen = candidates.front();
-        double bestScore = -1e9;
-        for (Rgb c : candidates) {
-            double apart = 1e9;
-            for (Rgb a : avoid) apart = std::min(apart, colourDistance(c, a));
-            double score = std::min(apart, ROLE_APART) * 10;
-            if (againstPicture)
-                score -= 100 * (blendShare(p, h, c) + 0.3 * nearShareWith(p, h, c, STANDOUT_RADIUS * 1.5));
-            else
-                score += 0.01 * apart;
-            if (score > bestScore + 1e-9) {
-                bestScore = score;
-                chosen = c;
-            }
-        }
-        return chosen;
-    };
-
-    const Rgb bright = pick({{63, 63, 63}, {63, 63, 36}, {44, 63, 63}, {63, 50, 58}}, {cover}, false);
-    const Rgb strong = pick(strongCandidates(), {cover, bright}, true);
-    const Rgb player = pick(brightCandidates(), {cover, bright, strong}, true);
-
-    setEntry(p, 0, black);
-    setEntry(p, 1, bright);
+void setRoles(RawPicture& p, const roles::Options& options, std::size_t order, const std::vector<Rgb>& avoid) {
+    const roles::Choice c = options.choose(order, avoid);
+    setEntry(p, 0, {0, 0, 0});
+    setEntry(p, 1, c.light);
     setEntry(p, 2, {18, 18, 18});
-    setEntry(p, 3, cover);
-    setEntry(p, 4, strong);
-    setEntry(p, 5, player);
+    setEntry(p, 3, c.cover);
+    setEntry(p, 4, c.ring);
+    setEntry(p, 5, c.player);
     setEntry(p, 6, {50, 54, 63});
+}
+
+void chooseRoles(RawPicture& p, std::size_t order, const std::vector<Rgb>& avoid) {
+    setRoles(p, *roleOptions(p), order, avoid);
 }
 
 std::vector<std::string> checkRoles(const RawPicture& p) {

@@ -4,6 +4,8 @@
 
 #include "tools/picfile.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,20 @@ double colourDistance(Rgb a, Rgb b);
 double luma(Rgb c);
 Rgb paletteEntry(const RawPicture& p, int index);
 
-// Sets entries 0..6 so the game's own drawing stands out against the picture.
-// Candidates for the cover are tried first in the order given.
-void chooseRoles(RawPicture& p, const std::vector<Rgb>& preferredCovers = {});
+namespace roles {
+class Options;
+}
+
+// The candidates for a picture's role colours with their costly measures
+// taken, so that pictures can be measured side by side and chosen in turn.
+std::shared_ptr<const roles::Options> roleOptions(const RawPicture& p);
+
+// Sets entries 0..6 so the game's own drawing stands out against the picture
+// and the cover. order, the picture's place in its file, turns the cover's hue
+// round the colour wheel from picture to picture; avoid holds the covers of
+// the pictures just before, which this one's should not look like.
+void setRoles(RawPicture& p, const roles::Options& options, std::size_t order, const std::vector<Rgb>& avoid);
+void chooseRoles(RawPicture& p, std::size_t order, const std::vector<Rgb>& avoid = {});
 
 // What is wrong with entries 0..6 of this picture; empty when all is well.
 std::vector<std::string> checkRoles(const RawPicture& p);

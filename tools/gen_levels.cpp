@@ -30,24 +30,22 @@ struct View {
     double im(double y) const { return cy + (y - UNITS_H / 2) * width / 320; }
 };
 
-Art mandelbrot(View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside,
-               std::vector<Rgb> covers) {
+Art mandelbrot(View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside) {
     auto f = [&](double x, double y) {
         const double mu = escape(0, 0, v.re(x), v.im(y), maxIt);
         if (mu < 0) return inside;
         return g.cyclic(offset + density * std::sqrt(mu));
     };
-    return {render(f, 2), std::move(covers)};
+    return {render(f, 2)};
 }
 
-Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside,
-          std::vector<Rgb> covers) {
+Art julia(double cr, double ci, View v, int maxIt, const Gradient& g, double density, double offset, Rgb inside) {
     auto f = [&](double x, double y) {
         const double mu = escape(v.re(x), v.im(y), cr, ci, maxIt);
         if (mu < 0) return inside;
         return g.cyclic(offset + density * std::sqrt(mu));
     };
-    return {render(f, 2), std::move(covers)};
+    return {render(f, 2)};
 }
 
 // Newton's method on z^3 = 1 round the point where the three basins meet:
@@ -79,7 +77,7 @@ Art newton() {
         }
         return rgb8(8, 6, 14);
     };
-    return {render(f, 3), {Rgb{46, 34, 14}}};
+    return {render(f, 3)};
 }
 
 // -------------------------------------------------------------- landscapes
@@ -218,7 +216,7 @@ Rgb landscapeAbove(const Landscape& s, double x, double y, bool reflected) {
     return c;
 }
 
-Art landscape(const Landscape& s, std::vector<Rgb> covers) {
+Art landscape(const Landscape& s) {
     auto f = [&](double x, double y) {
         if (s.water <= 0 || y < s.water) return clampRgb(landscapeAbove(s, x, y, false));
         const double depth = y - s.water;
@@ -230,7 +228,7 @@ Art landscape(const Landscape& s, std::vector<Rgb> covers) {
         c = scale(c, 0.85 + 0.25 * streak);
         return clampRgb(c);
     };
-    return {render(f, 2), std::move(covers)};
+    return {render(f, 2)};
 }
 
 Art alpineLake() {
@@ -250,7 +248,7 @@ Art alpineLake() {
                 {163, 12, 1 / 30.0, 6, rgb8(20, 70, 30), rgb8(10, 45, 20), 0, 11, 0.2}};
     s.water = 170;
     s.waterTint = rgb8(20, 60, 110);
-    return landscape(s, {Rgb{48, 20, 26}});
+    return landscape(s);
 }
 
 Art sunsetSea() {
@@ -270,7 +268,7 @@ Art sunsetSea() {
     s.layers = {{149, 36, 1 / 50.0, 12, rgb8(40, 10, 40), rgb8(25, 5, 30), 0, 0, 0.4}};
     s.water = 146;
     s.waterTint = rgb8(60, 20, 70);
-    Art a = landscape(s, {Rgb{10, 36, 38}});
+    Art a = landscape(s);
     return a;
 }
 
@@ -290,7 +288,7 @@ Art moonNight() {
                 {175, 10, 1 / 25.0, 25, rgb8(6, 10, 24), rgb8(4, 6, 16), 0, 14, 0.2}};
     s.water = 180;
     s.waterTint = rgb8(6, 12, 36);
-    return landscape(s, {Rgb{46, 24, 16}});
+    return landscape(s);
 }
 
 Art mistyForest() {
@@ -309,7 +307,7 @@ Art mistyForest() {
         s.layers.push_back({120 + 26.4 * i, 17 + 5.0 * i, 1 / (90.0 - 10 * i), 30u + static_cast<std::uint32_t>(i), top,
                             mix(top, fogA, 0.55), 0, 8.4 + 6.0 * i, 0.2});
     }
-    return landscape(s, {Rgb{34, 18, 40}});
+    return landscape(s);
 }
 
 Art auroraNight() {
@@ -321,7 +319,7 @@ Art auroraNight() {
                 {175, 14, 1 / 30.0, 73, rgb8(10, 20, 25), rgb8(5, 12, 18), 0, 17, 0.2}};
     s.water = 185;
     s.waterTint = rgb8(10, 30, 40);
-    return landscape(s, {Rgb{48, 20, 26}});
+    return landscape(s);
 }
 
 Art winterDawn() {
@@ -341,12 +339,12 @@ Art winterDawn() {
                 {168, 48, 1 / 40.0, 83, rgb8(120, 110, 170), rgb8(80, 80, 140), 14, 0, 0.8},
                 {202, 17, 1 / 30.0, 85, rgb8(40, 50, 80), rgb8(20, 30, 55), 0, 19, 0.2},
                 {226, 7, 1 / 20.0, 87, rgb8(235, 235, 250), rgb8(200, 205, 235), 0, 0, 0}};
-    return landscape(s, {Rgb{12, 40, 30}});
+    return landscape(s);
 }
 
 Art desert() {
     auto f = [](double x, double y) {
-        Rgb c = mix(rgb8(30, 90, 200), rgb8(250, 210, 160), clamp01(y / 132));
+        Rgb c = mix(rgb8(30, 90, 200), rgb8(240, 170, 120), clamp01(y / 132));
         const double r = std::hypot(x - 60, y - 48);
         c = add(c, scale(rgb8(120, 100, 50), std::exp(-r / 18)));
         if (r < 11) c = rgb8(255, 252, 225);
@@ -372,7 +370,7 @@ Art desert() {
             c = scale(rgb8(50, 110, 60), 0.8 + 0.4 * std::cos((x - cx) / 3));
         return clampRgb(c);
     };
-    return {render(f, 2), {Rgb{26, 38, 26}}};
+    return {render(f, 2)};
 }
 
 Art cityNight() {
@@ -421,7 +419,7 @@ Art cityNight() {
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {Rgb{12, 40, 30}}};
+    return {render(f, 2)};
 }
 
 Art underwater() {
@@ -460,7 +458,7 @@ Art underwater() {
         c = add(c, scale(rgb8(200, 255, 255), smooth(0.25, 0.5, bub) * 0.6));
         return clampRgb(c);
     };
-    return {render(f, 2), {Rgb{40, 12, 24}}};
+    return {render(f, 2)};
 }
 
 Art galaxy() {
@@ -481,7 +479,7 @@ Art galaxy() {
         c = add(c, scale(Rgb{63, 63, 63}, stars(x, y, 4, 0.45, 157)));
         return clampRgb(c);
     };
-    return {render(f, 2), {Rgb{26, 38, 26}}};
+    return {render(f, 2)};
 }
 
 Art ringedPlanet() {
@@ -513,7 +511,7 @@ Art ringedPlanet() {
         }
         return clampRgb(c);
     };
-    return {render(f, 2), {Rgb{10, 36, 38}}};
+    return {render(f, 2)};
 }
 
 // ---------------------------------------------------------------- patterns
@@ -539,9 +537,10 @@ Art plasma() {
         const double thread = std::pow(0.5 + 0.5 * std::cos(here * PI * 3), 12);
         c = scale(c, std::clamp(0.9 + sheen * 0.6, 0.68, 1.15));
         c = mix(c, rgb8(255, 250, 235), 0.35 * thread);
-        return clampRgb(c);
+        // Dusky silk, so the bright pieces stand out on every fold.
+        return clampRgb(scale(c, 0.62));
     };
-    return {render(f, 2), {Rgb{36, 32, 52}, Rgb{22, 20, 50}}};
+    return {render(f, 2)};
 }
 
 Art kaleidoscope() {
@@ -565,7 +564,7 @@ Art kaleidoscope() {
         c = scale(c, 0.55 + 0.45 * rings);
         return clampRgb(scale(c, 1.1 - 0.5 * smooth(90, 190, r)));
     };
-    return {render(f, 3), {Rgb{46, 34, 14}}};
+    return {render(f, 3)};
 }
 
 // Tumbling blocks: an isometric cube tiling with three lit faces.
@@ -599,7 +598,7 @@ Art blocks() {
         (void)edge;
         return clampRgb(c);
     };
-    return {render(f, 3), {Rgb{34, 18, 40}}};
+    return {render(f, 3)};
 }
 
 Art stainedGlass() {
@@ -633,7 +632,7 @@ Art stainedGlass() {
         if (lead < 2.2) c = scale(rgb8(30, 28, 26), 0.8 + 0.4 * lead / 2.2);
         return clampRgb(c);
     };
-    return {render(f, 3), {Rgb{36, 32, 52}}};
+    return {render(f, 3)};
 }
 
 Art mandala() {
@@ -657,7 +656,7 @@ Art mandala() {
         c = scale(c, 0.45 + 0.35 * lace + 0.4 * std::min(v, 1.0));
         return clampRgb(scale(c, 1.0 - 0.5 * smooth(1.0, 1.9, r)));
     };
-    return {render(f, 3), {Rgb{18, 26, 42}}};
+    return {render(f, 3)};
 }
 
 Art tunnel() {
@@ -674,7 +673,7 @@ Art tunnel() {
         c = add(c, scale(rgb8(255, 255, 230), std::exp(-r / 6)));
         return clampRgb(c);
     };
-    return {render(f, 3), {Rgb{40, 28, 44}}};
+    return {render(f, 3)};
 }
 
 // ------------------------------------------------------------------ order
@@ -700,7 +699,7 @@ Art pictureNumber(std::size_t i) {
                                     {0.6, rgb8(255, 180, 0)},
                                     {0.8, rgb8(140, 20, 0)},
                                     {1, rgb8(0, 10, 60)}}),
-                          0.11, 0.0, rgb8(2, 2, 16), {Rgb{26, 38, 26}});
+                          0.11, 0.0, rgb8(2, 2, 16));
     case 2: return plasma();
     case 3: return sunsetSea();
     case 4:
@@ -710,7 +709,7 @@ Art pictureNumber(std::size_t i) {
                                {0.5, rgb8(255, 120, 220)},
                                {0.7, rgb8(120, 240, 255)},
                                {1, rgb8(20, 0, 40)}}),
-                     0.18, 0.1, rgb8(255, 255, 240), {Rgb{44, 26, 12}});
+                     0.18, 0.1, rgb8(255, 255, 240));
     case 5: return blocks();
     case 6: return moonNight();
     case 7:
@@ -720,7 +719,7 @@ Art pictureNumber(std::size_t i) {
                                     {0.5, rgb8(255, 240, 180)},
                                     {0.7, rgb8(20, 120, 140)},
                                     {1, rgb8(20, 10, 0)}}),
-                          0.09, 0.3, rgb8(0, 0, 0), {Rgb{36, 32, 52}});
+                          0.09, 0.3, rgb8(0, 0, 0));
     case 8: return cityNight();
     case 9: return kaleidoscope();
     case 10: return desert();
@@ -729,14 +728,7 @@ Art pictureNumber(std::size_t i) {
     case 13: return galaxy();
     case 14: return stainedGlass();
     case 15: return auroraNight();
-    case 16:
-        return mandelbrot({-0.1592, 1.0317, 0.028}, 700,
-                          Gradient({{0, rgb8(10, 30, 10)},
-                                    {0.3, rgb8(60, 200, 80)},
-                                    {0.5, rgb8(240, 255, 160)},
-                                    {0.7, rgb8(160, 40, 160)},
-                                    {1, rgb8(10, 30, 10)}}),
-                          0.22, 0.0, rgb8(5, 0, 20), {Rgb{46, 34, 14}});
+    case 16: return balloons();
     case 17: return underwater();
     case 18: return mandala();
     case 19: return winterDawn();
@@ -747,10 +739,10 @@ Art pictureNumber(std::size_t i) {
                                {0.55, rgb8(250, 240, 120)},
                                {0.75, rgb8(220, 90, 30)},
                                {1, rgb8(0, 30, 20)}}),
-                     0.12, 0.0, rgb8(0, 10, 10), {Rgb{34, 18, 40}});
+                     0.12, 0.0, rgb8(0, 10, 10));
     case 21: return ringedPlanet();
     case 22: return tunnel();
-    default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0), {Rgb{8, 30, 40}});
+    default: return julia(-0.7269, 0.1889, {0, 0, 3.0}, 500, fire(), 0.13, 0.0, rgb8(0, 0, 0));
     }
 }
 

@@ -1,8 +1,6 @@
-// The title, help and high-score screens of the default set.
+// The title and high-score screens of the default set.
 #include "tools/generate.h"
 #include "tools/gen_util.h"
-
-#include "field/sprites.h"
 
 #include <array>
 #include <string>
@@ -155,146 +153,7 @@ Art titleScreen() {
     Canvas cv{render(f, 3)};
     const char* line = "UNCOVER THE HIDDEN PICTURES";
     drawText(cv, 160 - textWidth(line, 1) / 2, 184, line, 1, rgb8(120, 255, 250), rgb8(20, 0, 40));
-    return {cv.px, {rgb8(60, 120, 140), rgb8(90, 110, 130)}};
-}
-
-namespace {
-
-// The game's own colours, drawn over a picture as the game draws them.
-constexpr std::int8_t ROLE_BRIGHT = 1, ROLE_GAUGE = 2, ROLE_COVER = 3, ROLE_FILL = 4;
-
-struct RoleLayer {
-    std::vector<std::int8_t> px = std::vector<std::int8_t>(320 * 200, NO_ROLE);
-    void set(int x, int y, std::int8_t role) {
-        if (x >= 0 && y >= 0 && x < 320 && y < 200) px[static_cast<std::size_t>(y * 320 + x)] = role;
-    }
-    void fill(int x, int y, int w, int h, std::int8_t role) {
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) set(x + i, y + j, role);
-    }
-    // A 4x4 sprite table of the game, each of its pixels k x k.
-    void sprite(int x, int y, const std::uint8_t* table, int k) {
-        for (int j = 0; j < SPRITE_PX; ++j)
-            for (int i = 0; i < SPRITE_PX; ++i)
-                fill(x + i * k, y + j * k, k, k, static_cast<std::int8_t>(table[i + SPRITE_PX * j]));
-    }
-    // A gauge as the game paints it: the bar, its fill from the top, and the
-    // mark when there is one, drawn after the fill like the game's first frame.
-    void gauge(int x, int y, int w, int rows, double share, double mark) {
-        fill(x, y, w, rows, ROLE_GAUGE);
-        if (mark > 0) {
-            const double m = mark * rows;
-            for (int i = static_cast<int>(m); i < rows && i < m + 2; ++i) fill(x, y + i, w, 1, ROLE_BRIGHT);
-        }
-        for (int i = 0; i < rows && i < share * rows; ++i) fill(x, y + i, w, 1, ROLE_FILL);
-    }
-};
-
-// Text in which {braces} switch to the highlight colour.
-void drawMarked(Canvas& cv, int x, int y, const char* text, Rgb plain, Rgb marked, Rgb shadow) {
-    std::string part;
-    bool on = false;
-    auto flush = [&] {
-        if (part.empty()) return;
-        drawText(cv, x, y, part.c_str(), 1, on ? marked : plain, shadow);
-        x += 6 * static_cast<int>(part.size());
-        part.clear();
-    };
-    for (const char* p = text; *p; ++p) {
-        if (*p == '{' || *p == '}') {
-            flush();
-            on = *p == '{';
-        } else {
-            part.push_back(*p);
-        }
-    }
-    flush();
-}
-
-}  // namespace
-
-Art helpScreen() {
-    auto land = [](double x, double y) {
-        // A scrap of some uncovered picture for the land ball to roam.
-        return mix(rgb8(40, 150, 90), rgb8(230, 190, 80), clamp01(0.5 + 0.5 * std::sin(x / 4 + y / 9)));
-    };
-    auto f = [&](double x, double y) -> Rgb {
-        Rgb c = mix(rgb8(4, 18, 40), rgb8(10, 4, 30), y / UNITS_H);
-        // Faint diagonal waves behind the panel.
-        const double w = std::sin((x + y) / 9) * std::sin((x - y) / 13);
-        c = add(c, scale(rgb8(10, 30, 50), 0.25 * (w + 1)));
-        const double px = std::max(std::fabs(x - 160) - 146, 0.0);
-        const double py = std::max(std::fabs(y - 121) - 110, 0.0);
-        const double box = std::hypot(px, py) - 4;  // rounded panel edge
-        if (box < 0) c = mix(rgb8(6, 14, 34), rgb8(2, 6, 20), y / UNITS_H);
-        c = add(c, scale(rgb8(60, 200, 255), 0.8 * std::exp(-std::fabs(box) * 0.9)));
-        return c;
-    };
-    Canvas cv{render(f, 2)};
-    RoleLayer roles;
-    const Rgb shadow = rgb8(0, 0, 8);
-    const Rgb gold = rgb8(255, 215, 70), white = rgb8(236, 240, 255), cyan = rgb8(110, 230, 255);
-    const char* head = "HOW TO PLAY";
-    drawText(cv, 160 - textWidth(head, 2) / 2, 5, head, 2, gold, rgb8(90, 30, 0));
-
-    // One row per thing to know, its picture on the left as the game draws it.
-    constexpr int ICON_X = 12, TEXT_X = 44, LINE = 9;
-    int y = 25;
-    auto lines = [&](std::initializer_list<const char*> text) {
-        int ly = y;
-        for (const char* t : text) {
-            drawMarked(cv, TEXT_X, ly, t, white, cyan, shadow);
-            ly += LINE;
-        }
-        const int top = y;
-        y = ly + 4;
-        return top;
-    };
-    // You and your trail out on the sea.
-    int top = lines({"{ARROWS} STEER YOU, {SPACE} STOPS. OUT ON THE", "SEA YOU LEAVE A TRAIL. BACK ON LAND, ALL SEA",
-                     "YOU CUT OFF FROM THE SEA BALLS IS UNCOVERED."});
-    roles.fill(ICON_X - 2, top + 4, 30, 12, ROLE_COVER);
-    roles.fill(ICON_X, top + 6, 8, 8, ROLE_BRIGHT);
-    roles.fill(ICON_X + 8, top + 6, 8, 8, ROLE_BRIGHT);
-    roles.sprite(ICON_X + 16, top + 6, PLAYER_FRAMES[0], 2);
-    // A sea ball reaching an open trail.
-    top = lines({"{SEA BALLS} ROAM THE SEA. ONE THAT HITS YOU", "OR YOUR OPEN TRAIL COSTS A LIFE."});
-    roles.fill(ICON_X - 2, top - 1, 30, 18, ROLE_COVER);
-    roles.fill(ICON_X, top + 8, 8, 8, ROLE_BRIGHT);
-    roles.fill(ICON_X + 8, top + 8, 8, 8, ROLE_BRIGHT);
-    roles.sprite(ICON_X + 16, top + 1, SEA_BALL_SPRITE, 2);
-    // A land ball on uncovered land.
-    top = lines({"{LAND BALLS} ROAM THE UNCOVERED LAND AND KILL", "YOU THERE. YOUR OWN TRAIL KILLS TOO."});
-    for (int j = -1; j < 17; ++j)
-        for (int i = -2; i < 28; ++i) cv.at(ICON_X + i, top + j) = land(ICON_X + i, top + j);
-    roles.sprite(ICON_X + 8, top + 1, LAND_BALL_SPRITE, 2);
-    // The two gauges, small here, full size at the screen's edges, with
-    // arrows to them.
-    auto arrow = [&](int x0, int x1, int ay) {
-        const int dir = x1 < x0 ? -1 : 1;
-        for (int x = x0; x != x1; x += dir) cv.blend(x, ay, cyan, 1.0);
-        for (int k = 1; k <= 2; ++k) {
-            cv.blend(x1 - dir * k, ay - k, cyan, 1.0);
-            cv.blend(x1 - dir * k, ay + k, cyan, 1.0);
-        }
-    };
-    top = lines({"{LEFT GAUGE}: HOW MUCH IS UNCOVERED. GET PAST", "ITS 70% MARK TO CLEAR THE LEVEL."});
-    roles.gauge(ICON_X + 6, top - 1, 3, 18, 0.45, 0.7);
-    arrow(ICON_X + 2, 4, top + 7);
-    top = lines({"{RIGHT GAUGE}: THE TIMER. EACH TIME IT FILLS,", "ANOTHER LAND BALL COMES IN. LOSING A LIFE",
-                 "PUSHES IT ON."});
-    roles.gauge(ICON_X + 6, top + 3, 3, 18, 0.55, 0);
-    arrow(TEXT_X + 6 * 15, 315, top + 21);
-    roles.gauge(0, 8, 3, 188, 0.45, 0.7);
-    roles.gauge(317, 8, 3, 188, 0.55, 0);
-
-    const char* esc = "{ESC} GIVES UP THE WHOLE GAME, NOT ONE LEVEL.";
-    drawMarked(cv, 160 - (textWidth(esc, 1) - 12) / 2, y + 1, esc, rgb8(255, 140, 170), cyan, shadow);
-    const char* keys = "{PAUSE} PAUSES  {F11} FULL SCREEN  {F12} SCREENSHOT";
-    drawMarked(cv, 160 - (textWidth(keys, 1) - 36) / 2, y + 13, keys, white, cyan, shadow);
-    const char* any = "UNCOVER MORE THAN 70% - PRESS ANY KEY";
-    drawText(cv, 160 - textWidth(any, 1) / 2, 186, any, 1, gold, shadow);
-    return {cv.px, {Rgb{30, 42, 44}, Rgb{44, 38, 24}}, roles.px};
+    return {cv.px};
 }
 
 Art scoresScreen() {
@@ -364,7 +223,7 @@ Art scoresScreen() {
     drawText(cv, 225 - textWidth(head, 1) / 2, 7, head, 1, rgb8(255, 215, 80), rgb8(40, 20, 0));
     const char* cheer = "WELL PLAYED";
     drawText(cv, 64 - textWidth(cheer, 1) / 2, 164, cheer, 1, rgb8(255, 215, 80), rgb8(40, 20, 0));
-    return {cv.px, {rgb8(70, 110, 150), rgb8(90, 120, 90)}};
+    return {cv.px};
 }
 
 }  // namespace pics::gen

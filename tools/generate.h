@@ -9,19 +9,20 @@
 
 namespace pics::gen {
 
-// A rendered picture before quantising, with the covers it was designed for
-// and, where it shows pieces of the game, those pixels in the game's own role
-// colours: per pixel 0..6, or NO_ROLE.
+// A rendered picture before quantising and, where it shows pieces of the
+// game, those pixels in the game's own role colours: per pixel 0..6, or NO_ROLE.
 constexpr std::int8_t NO_ROLE = -1;
 struct Art {
     std::vector<Rgb> image;
-    std::vector<Rgb> covers;
     std::vector<std::int8_t> roles = {};  // empty when there are none
 };
 
 Art titleScreen();
 Art helpScreen();
 Art scoresScreen();
+
+// A level picture drawn in a file of its own.
+Art balloons();
 
 // The level pictures, in level order.
 std::size_t levelArtCount();
@@ -32,8 +33,16 @@ Art levelArt(std::size_t i);
 namespace pics {
 
 // A picture of the default set: quantised, its role colours chosen and the
-// game's pieces drawn in them.
-void makePicture(const gen::Art& art, RawPicture& out);
+// game's pieces drawn in them; order is its place in the file.
+void makePicture(const gen::Art& art, std::size_t order, RawPicture& out);
+
+// The help screen's pieces take the role colours of the first level, so a
+// player meets them there as the help showed them; unless the help's own
+// drawing is too like them.
+void showFirstLevelsColoursInHelp(std::vector<RawPicture>& set);
+
+// The last few covers before picture i, which its own should not look like.
+std::vector<Rgb> coversBefore(const std::vector<RawPicture>& set, std::size_t i);
 
 // All pictures of the default set, quantised and with their role colours.
 std::vector<RawPicture> defaultSet();

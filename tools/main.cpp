@@ -1,10 +1,12 @@
 // tarvolk-pics: makes, packs, unpacks and checks Tarvolk pictures files.
 #include "formats/png.h"
 #include "tools/colour.h"
+#include "tools/contrast.h"
 #include "tools/generate.h"
 #include "tools/pack.h"
 #include "tools/picfile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,14 +55,17 @@ int cmdPack(const std::string& out, const std::vector<std::string>& images, bool
         for (const pics::gen::Art& art :
              {pics::gen::titleScreen(), pics::gen::helpScreen(), pics::gen::scoresScreen()}) {
             pictures.emplace_back();
-            pics::makePicture(art, pictures.back());
+            pics::makePicture(art, pictures.size() - 1, pictures.back());
         }
     }
     for (const std::string& path : images) {
         pictures.emplace_back();
         std::string error;
-        if (!pics::packImage(path, pictures.back(), error)) return fail(error);
+        if (!pics::packImage(path, pictures.size() - 1, pics::coversBefore(pictures, pictures.size() - 1),
+                             pictures.back(), error))
+            return fail(error);
     }
+    if (defaultScreens) pics::showFirstLevelsColoursInHelp(pictures);
     if (pictures.size() <= 3)
         std::fprintf(stderr,
                      "tarvolk-pics: warning: %s holds no level picture; every level will show "
@@ -128,6 +133,18 @@ int cmdUnpack(const std::string& file, const std::string& dir, bool cover) {
     return ok ? 0 : fail(error);
 }
 
+constexpr std::uint64_t LEVEL_PICTURES_FROM = 3;
+
+std::string contrastLine(const pics::RawPicture& p) {
+    const auto f = pics::measureContrast(p);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "contrast: player %.0f on cover, %.0f on picture; trail %.0f; sea ball %.0f; land ball %.0f",
+                  std::floor(f[0].value), std::floor(f[1].value), std::floor(f[2].value), std::floor(f[3].value),
+                  std::floor(f[4].value));
+    return line;
+}
+
 int cmdInfo(const std::string& file) {
     pics::FileShape shape;
     std::string error;
@@ -136,9 +153,14 @@ int cmdInfo(const std::string& file) {
     const bool read = pics::readPictures(
         file, shape,
         [&](std::uint64_t i, const pics::RawPicture& p) {
-            const auto problems = pics::checkRoles(p);
+            auto problems = pics::checkRoles(p);
             char head[32];
             std::snprintf(head, sizeof head, "picture %2llu: ", static_cast<unsigned long long>(i));
+            // The title, help and high-score screens show no playing field.
+            if (i >= LEVEL_PICTURES_FROM) {
+                lines.push_back(head + contrastLine(p));
+                for (std::string& problem : pics::checkContrast(p)) problems.push_back(std::move(problem));
+            }
             if (problems.empty()) lines.push_back(head + std::string("ok"));
             for (const std::string& problem : problems) lines.push_back(head + problem);
             ok = ok && problems.empty();
@@ -161,6 +183,11 @@ int cmdInfo(const std::string& file) {
     } else if (shape.pictures < 12) {
         std::printf("note: fewer than 12 pictures; levels reuse the level pictures there are\n");
     }
+    if (shape.pictures > LEVEL_PICTURES_FROM)
+        std::printf(
+            "contrast: CIE Lab delta E of each piece against what it is drawn on, against the picture the "
+            "difference %.0f%% of its pixels reach; a piece reads at %.0f or more\n",
+            100 * (1 - pics::PICTURE_SPARE_SHARE), pics::MIN_CONTRAST);
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     return ok ? 0 : 1;
 }

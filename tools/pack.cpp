@@ -162,12 +162,14 @@ bool keepExactly(const std::vector<int>& keys, RawPicture& out) {
 
 }  // namespace
 
-bool packImage(const std::string& path, RawPicture& out, std::string& error) {
+bool packImage(const std::string& path, std::size_t order, const std::vector<Rgb>& avoid, RawPicture& out,
+               std::string& error) {
     RgbaImage image;
-    return loadImage(path, image, error) && packPixels(image, path, out, error);
+    return loadImage(path, image, error) && packPixels(image, path, order, avoid, out, error);
 }
 
-bool packPixels(const RgbaImage& image, const std::string& path, RawPicture& out, std::string& error) {
+bool packPixels(const RgbaImage& image, const std::string& path, std::size_t order, const std::vector<Rgb>& avoid,
+                RawPicture& out, std::string& error) {
     const Source src{&image};
     const double enlarged = coverScale(image.w, image.h);
     if (enlarged > 2)
@@ -180,7 +182,7 @@ bool packPixels(const RgbaImage& image, const std::string& path, RawPicture& out
     if (colourCount(src, FREE_COLOURS) <= FREE_COLOURS) {
         const std::vector<int> keys = fitExact(src);
         keepExactly(keys, out);
-        chooseRoles(out);
+        chooseRoles(out, order, avoid);
         return true;
     }
     std::vector<unsigned char> fitted = fitBlended(src);
@@ -191,7 +193,7 @@ bool packPixels(const RgbaImage& image, const std::string& path, RawPicture& out
             keys[i] = (Source::six(fitted[4 * i]) << 12) | (Source::six(fitted[4 * i + 1]) << 6) |
                       Source::six(fitted[4 * i + 2]);
         if (keepExactly(keys, out)) {
-            chooseRoles(out);
+            chooseRoles(out, order, avoid);
             return true;
         }
         out = RawPicture{};
@@ -224,7 +226,7 @@ bool packPixels(const RgbaImage& image, const std::string& path, RawPicture& out
     liq_result_destroy(res);
     liq_image_destroy(img);
     liq_attr_destroy(attr);
-    chooseRoles(out);
+    chooseRoles(out, order, avoid);
     return true;
 }
 

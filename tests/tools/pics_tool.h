@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fixtures.h"
+#include "formats/pictures.h"
 #include "reset.h"
 #include "slack.h"
 
@@ -92,6 +93,33 @@ inline ::testing::AssertionResult packFile(const fs::path& dir, const fs::path& 
         return ::testing::AssertionFailure() << "picture 3 is not 320x200";
     fs::remove_all(out);
     return ::testing::AssertionSuccess();
+}
+
+// A pictures file read back: palettes (six bits) and pixels, unscrambled.
+struct Pic {
+    std::vector<unsigned char> palette, pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * 320 + x)]; }
+    int component(int index, int k) const { return palette[static_cast<std::size_t>(3 * index + k)]; }
+};
+inline std::vector<Pic> readPics(const fs::path& path) {
+    const std::string bytes = fixtures::readFile(path);
+    std::vector<Pic> out;
+    for (std::size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
+        Pic p;
+        for (int i = 0; i < PICTURE_BYTES; ++i) {
+            const auto b = static_cast<unsigned char>(
+                static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) ^ PICTURE_KEY);
+            (i < PALETTE_BYTES ? p.palette : p.pixels).push_back(b);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+inline void writePics(const fs::path& path, const std::vector<Pic>& pics) {
+    fixtures::writePicturesFile(
+        path, static_cast<int>(pics.size()),
+        [&](int k, int x, int y) { return static_cast<std::uint8_t>(pics[static_cast<std::size_t>(k)].at(x, y)); },
+        [&](int k, int i) { return pics[static_cast<std::size_t>(k)].palette[static_cast<std::size_t>(i)]; });
 }
 
 // An eight-bit component as the DAC's six bits.

@@ -30,13 +30,16 @@ namespace {
 
 using fixtures::readFile;
 using picstool::packFile;
+using picstool::Pic;
 using picstool::PicsToolTest;
 using picstool::q;
+using picstool::readPics;
 using picstool::readRgbPng;
 using picstool::Rgb8;
 using picstool::runTool;
 using picstool::sixKey;
 using picstool::ToolRun;
+using picstool::writePics;
 using picstool::writeRgbPng;
 
 // A smooth scene with a few hard edges over the 4:3 screen's 320x240 square
@@ -70,33 +73,6 @@ TEST_F(PicsToolTest, GenerateIsDeterministicAndPassesItsOwnCheck) {
     const ToolRun info = runTool("info " + q(a));
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find(std::to_string(first.size() / PICTURE_BYTES) + " pictures"), std::string::npos);
-}
-
-// A pictures file read back: palettes (six bits) and pixels, unscrambled.
-struct Pic {
-    std::vector<unsigned char> palette, pixels;
-    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * 320 + x)]; }
-    int component(int index, int k) const { return palette[static_cast<std::size_t>(3 * index + k)]; }
-};
-std::vector<Pic> readPics(const fs::path& path) {
-    const std::string bytes = readFile(path);
-    std::vector<Pic> out;
-    for (std::size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
-        Pic p;
-        for (int i = 0; i < PICTURE_BYTES; ++i) {
-            const auto b = static_cast<unsigned char>(
-                static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]) ^ PICTURE_KEY);
-            (i < PALETTE_BYTES ? p.palette : p.pixels).push_back(b);
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-void writePics(const fs::path& path, const std::vector<Pic>& pics) {
-    fixtures::writePicturesFile(
-        path, static_cast<int>(pics.size()),
-        [&](int k, int x, int y) { return static_cast<std::uint8_t>(pics[static_cast<std::size_t>(k)].at(x, y)); },
-        [&](int k, int i) { return pics[static_cast<std::size_t>(k)].palette[static_cast<std::size_t>(i)]; });
 }
 
 // Where a game sprite, each of its pixels k x k, sits in the picture; false if nowhere.
@@ -201,8 +177,12 @@ TEST_F(PicsToolTest, PackThenUnpackGivesTheImageBack) {
         const ToolRun pack = runTool("pack --screens default " + q(pic) + " " + q(src));
         ASSERT_EQ(pack.status, 0) << pack.output;
         ASSERT_EQ(fs::file_size(pic), 4u * PICTURE_BYTES);
+        // The scene runs through every colour, so no piece can stand out on
+        // all of it: info may say so, but must find the role colours sound.
         const ToolRun info = runTool("info " + q(pic));
-        EXPECT_EQ(info.status, 0) << info.output;
+        EXPECT_EQ(info.output.find(": colour"), std::string::npos) << info.output;
+        EXPECT_EQ(info.output.find("picture  3: ok"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("hardly shows on the picture"), std::string::npos) << info.output;
         ASSERT_EQ(runTool("unpack " + q(pic) + " " + q(out)).status, 0);
         Rgb8 back;
         int w = 0, h = 0;
