@@ -118,9 +118,9 @@ export async function toScores(page) {
   await sleep(patient(300));  // past the last fade step, after which waiting keys are dropped
 }
 
-// From a fresh page to level 1 with the player at rest: a key on the title
-// skips the intro, a key on the help picture leaves it. A key the game drops
-// (pressed as a fade ends) is pressed again.
+// From a fresh page to level 1 with the player at rest and keys taken: a key
+// on the title skips the intro, a key on the help picture leaves it. A key the
+// game drops (pressed as a fade ends) is pressed again.
 export async function toLevel(page) {
   await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
   for (let tries = 0; ; ++tries) {
@@ -132,6 +132,9 @@ export async function toLevel(page) {
         for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
         return false;
       }, { polling: 40, timeout: patient(5000) }, playerColour());
+      // The player shows during the fade-in, which drops keys; the title tells
+      // the level once its loop runs and takes them.
+      await page.waitForFunction(() => document.title.startsWith('Tarvolk: level '), { polling: 10 });
       return;
     } catch (e) {
       if (tries === 3) throw new Error('level 1 never began');
