@@ -170,6 +170,13 @@ Module.tarvolkHost = (function () {
 
   host.ownPictures = function () { return exists(STORE_DIR + '/' + PICTURES); };
 
+  // Told on the page too: otherwise a player learns it only when the table
+  // comes back empty at the next visit.
+  function noStorage(why) {
+    Module.printErr('tarvolk: the browser keeps no files for this page (' + why + ')');
+    host.notice('This browser keeps nothing for this page: high scores and own pictures last only until it is left.');
+  }
+
   function prepareFiles() {
     FS.mkdir(GAME_DIR);
     var stored = (typeof indexedDB !== 'undefined')
@@ -177,10 +184,8 @@ Module.tarvolkHost = (function () {
           FS.mkdir(STORE_DIR);
           FS.mount(IDBFS, {}, STORE_DIR);
           return sync(true);
-        }).then(function () { host.storageOk = true; }, function (err) {
-          Module.printErr('tarvolk: the browser keeps no files for this page (' + err + ')');
-        })
-      : Promise.resolve();
+        }).then(function () { host.storageOk = true; }, function (err) { noStorage(String(err)); })
+      : Promise.resolve().then(function () { noStorage('no IndexedDB'); });
     return stored.then(function () {
       var table = host.storageOk ? read(STORE_DIR + '/' + TABLE) : null;
       if (table) FS.writeFile(GAME_DIR + '/' + TABLE, table);
@@ -201,15 +206,15 @@ Module.tarvolkHost = (function () {
     });
   }
 
-  // The storage is read while the code compiles: once this script has run
-  // (a microtask later), FS and IDBFS exist.
-  var filesReady = Promise.resolve().then(prepareFiles).catch(function (err) {
-    Module.printErr('tarvolk: ' + err);
-  });
-
+  // The files are made once the code's memory exists: the memory file system
+  // writes through it, and a write before it is there throws (a stored table
+  // read back while the code still compiled was lost so). The default
+  // pictures are fetched meanwhile.
   Module.preRun = [].concat(Module.preRun || [], function () {
     addRunDependency('tarvolk-files');
-    filesReady.then(function () {
+    Promise.resolve().then(prepareFiles).catch(function (err) {
+      Module.printErr('tarvolk: ' + err);
+    }).then(function () {
       host.running = true;
       removeRunDependency('tarvolk-files');
     });

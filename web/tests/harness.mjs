@@ -82,8 +82,9 @@ export async function newPage(browser) {
 }
 
 // A page of the game; what it asked the network for, its errors, what it
-// wrote on its console and the requests that failed are kept.
-export async function openGame(browser, url, query = '') {
+// wrote on its console and the requests that failed are kept. `before`, if
+// given, is run on the page before it is opened.
+export async function openGame(browser, url, query = '', before = null) {
   const page = await newPage(browser);
   page.requests = [];
   page.errors = [];
@@ -93,6 +94,7 @@ export async function openGame(browser, url, query = '') {
   page.on('console', (m) => page.notes.push(`console: ${m.text()}`));
   page.on('requestfailed', (r) => page.notes.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
   page.on('response', (r) => { if (!r.ok()) page.notes.push(`response ${r.status()}: ${r.url()}`); });
+  if (before) await before(page);
   await page.goto(url + query);
   return page;
 }

@@ -156,6 +156,22 @@ test('own pictures load, bad files are refused, the default set comes back, the 
   }
 });
 
+// A browser that keeps nothing for the page (storage refused, as some privacy
+// settings do): the game plays, and the page says what will not last.
+test('without the browser storage the game plays and the page says the scores will not last', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`, (p) => p.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused for the test', 'SecurityError'); };
+    }));
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    assert.match(await page.$eval('#message', (m) => m.textContent), /high scores and own pictures last only until it is left/);
+    assert.equal(await page.evaluate(() => Module.tarvolkHost.storageOk), false);
+  } finally {
+    await browser.close();
+  }
+});
+
 // No save fails on cue here: the notice comes as the game's backend sends it
 // (web.cpp's host_notice), and the page's message line tells it while the
 // screen stays the game's.
