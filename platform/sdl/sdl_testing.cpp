@@ -14,6 +14,10 @@ void setFreezeHook(void (*hook)()) { windowState().freezeHook = hook; }
 void presentNow() { present(); }
 void setNoticeMs(int ms) { windowState().noticeUs = std::int64_t{ms} * 1000; }
 const char* noticeText() { return windowState().notice.c_str(); }
+void clearNotice() {
+    windowState().notice.clear();
+    windowState().noticeBox = {};
+}
 int toneAmplitude() { return sdl::toneAmplitude(); }
 std::size_t keysWaiting() { return windowState().keys.size(); }
 

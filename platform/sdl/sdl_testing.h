@@ -28,6 +28,8 @@ std::size_t keysWaiting();
 void setNoticeMs(int ms);
 // The notice showing now ("": none).
 const char* noticeText();
+// Takes down a notice an earlier test left showing.
+void clearNotice();
 // The tone's amplitude now, from the volume and mute (0: silent).
 int toneAmplitude();
 // Empties the buffer and forgets a pause, a lost focus and a half-read key.

@@ -45,6 +45,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdl::testing::resetInput();
         sdl::testing::setFreezeHook(nullptr);
+        sdl::testing::clearNotice();  // a screenshot's name would cover the picture
         std::memset(platform::frame(), 0, SCREEN_BYTES);
         platform::sleepMs(40);  // whatever was pending is shown
     }
