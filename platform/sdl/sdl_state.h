@@ -95,8 +95,7 @@ struct State {
     std::int64_t lastFullPumpUs = -IDLE_PUMP_US;
     std::int64_t followUpUs = -1;  // a read owed after news; -1: none
 
-    // Pause (sdl_pause.cpp). Held until a key: the Pause key's, or the focus
-    // lost, which only a key after the focus has come back ends.
+    // Pause (sdl_pause.cpp): the Pause key's, or a lost focus's until a key after it is back.
     bool pausedByKey = false;
     bool focusLost = false;
     std::int64_t frozenUs = 0;  // spent frozen since start: the clock leaves it out
@@ -112,8 +111,7 @@ struct State {
 
     // The player's settings (sdl_settings.cpp); mute follows F9 too.
     settings::Settings settings;
-    // The CRT look's soft copy of the frame, drawn blurred over it (GPU path),
-    // and the frame texture it was made beside.
+    // The CRT glow (GPU path): a blurred copy of the frame, and the frame texture it follows.
     SDL_Texture* glow = nullptr;
     SDL_Texture* glowBeside = nullptr;
 
@@ -266,7 +264,7 @@ void gamepadEvent(const SDL_Event& e);
 
 // F9: sound off or on again, said in a short sign.
 void toggleMute();
-// The tone's loudness from the settings (volume, mute).
+// The tone's loudness from the settings (volume, mute), and as it stands.
 void applyVolume();
 int toneAmplitude();
 // The CRT look over the picture v just drawn by the renderer.
