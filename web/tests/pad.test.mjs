@@ -4,11 +4,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openGame, patient, sleep, waitForScreens } from './harness.mjs';
-import { SEED, env, freshBrowser, player, playerColour, playerOnceMoved, setUp } from './game.mjs';
+import { SEED, env, freshBrowser, player, playerColour, playerOnceMoved, setUp, toScores } from './game.mjs';
 
 setUp();
 
-const SOUTH = 0, DOWN = 13, RIGHT = 15;
+const SOUTH = 0, BACK = 8, DOWN = 13, RIGHT = 15;
 
 // Before the page's scripts: navigator.getGamepads answers with the fake pad
 // (once plugged in) and counts its calls.
@@ -106,12 +106,15 @@ test('a page without a pad never reads pads; one plugged in is read until unplug
   }
 });
 
-test('the south button leaves the title and the help and begins level 1', async () => {
+test('the south button leaves the title and the help and begins level 1; back leaves it as Esc', async () => {
   const browser = await freshBrowser();
   try {
     const page = await openWithPad(browser);
     await padToLevel(page);
     assert.match(await page.title(), /^Tarvolk: level 1, 0%/);
+    await tap(page, BACK);
+    await toScores(page);
+    assert.equal(await page.title(), 'Tarvolk');
   } finally {
     await browser.close();
   }
