@@ -159,3 +159,28 @@ for (const way of STEERING) {
     }
   });
 }
+
+// While the page asks about Break its keys are the page's, and the pad's
+// buttons reach neither the question nor the game.
+test('while Break asks, the pad leaves the game waiting and still', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openWithPad(browser);
+    await padToLevel(page);
+    const start = await player(page);
+    await page.click('#break');
+    await page.waitForSelector('#confirm-break[open]', { timeout: patient(5000) });
+    await page.waitForSelector('#paused:not([hidden])', { timeout: patient(5000) });
+    for (const button of [RIGHT, BACK, SOUTH]) await tap(page, button);
+    await frames(page, 30);
+    assert.equal(await page.$eval('#paused', (p) => p.hidden), false, 'the pad ended the wait');
+    assert.equal(await page.$eval('#confirm-break', (d) => d.open), true, 'the pad closed the question');
+    await page.click('#break-no');
+    await page.waitForSelector('#paused', { hidden: true, timeout: patient(5000) });
+    await frames(page, 60);
+    assert.deepEqual(await player(page), start, 'a pad press made while asked steered');
+    assert.match(await page.title(), /^Tarvolk: level 1, /, 'still playing');
+  } finally {
+    await browser.close();
+  }
+});
