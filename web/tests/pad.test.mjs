@@ -184,3 +184,18 @@ test('while Break asks, the pad leaves the game waiting and still', async () => 
     await browser.close();
   }
 });
+
+test('a pad press ends a pause, as a key does', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openWithPad(browser);
+    await padToLevel(page);
+    await page.keyboard.press('Pause');
+    await page.waitForSelector('#paused:not([hidden])', { timeout: patient(5000) });
+    await tap(page, SOUTH);
+    await page.waitForSelector('#paused', { hidden: true, timeout: patient(5000) });
+    assert.match(await page.title(), /^Tarvolk: level 1, /, 'still playing');
+  } finally {
+    await browser.close();
+  }
+});
