@@ -282,7 +282,7 @@
     fit();
   });
 
-  // What touch.js, the phone's part of the page, takes from here.
+  // What touch.js (the phone's part of the page) and pad.js take from here.
   window.tarvolkPage = {
     CONTROLS: CONTROLS,
     canvas: canvas,

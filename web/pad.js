@@ -1,0 +1,73 @@
+// Gamepads through the browser's Gamepad API, as the keys the game knows:
+// the d-pad and the left stick are the arrows, the south button Space, start
+// Enter, back Esc, as on the desktop. Pads are read once a frame only while
+// one is connected, so a page without one does no work for them. page.js
+// runs first and shares what this needs as window.tarvolkPage.
+'use strict';
+
+(function () {
+  if (!navigator.getGamepads) return;
+  var page = window.tarvolkPage;
+
+  // Buttons of the standard mapping and the keys they give.
+  var BUTTONS = { 0: 'Space', 9: 'Enter', 8: 'Escape', 12: 'ArrowUp', 13: 'ArrowDown', 14: 'ArrowLeft', 15: 'ArrowRight' };
+  var KEY_NAMES = { Space: ' ', Enter: 'Enter', Escape: 'Escape',
+                    ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', ArrowLeft: 'ArrowLeft', ArrowRight: 'ArrowRight' };
+  // The stick says a direction once pushed half its travel, and keeps saying
+  // it until let back under a quarter: no chatter at the edge.
+  var PUSHED = 0.5, LET_GO = 0.25;
+
+  // By the pad's index: the buttons held at the last look and the arrow the
+  // stick last said.
+  var pads = {};
+  var frame = 0;
+
+  // The game's keys only: while the page asks about Break, its keys are the page's.
+  function press(code) {
+    if (!page.ready() || document.getElementById('confirm-break').open) return;
+    page.host().key({ code: code, key: KEY_NAMES[code] });
+  }
+
+  // The arrow the stick says: the axis pushed furthest, once past PUSHED.
+  function stickArrow(x, y, was) {
+    var ax = Math.abs(x), ay = Math.abs(y), most = Math.max(ax, ay);
+    if (most >= PUSHED) return ax >= ay ? (x > 0 ? 'ArrowRight' : 'ArrowLeft') : (y > 0 ? 'ArrowDown' : 'ArrowUp');
+    return most >= LET_GO ? was : '';
+  }
+
+  // A button gives its key when it goes down; held, it gives nothing more,
+  // as a held key steers on until the next.
+  function look(pad, state) {
+    for (var b in BUTTONS) {
+      var button = pad.buttons[b];
+      var down = !!button && button.pressed;
+      if (down && !state.held[b]) press(BUTTONS[b]);
+      state.held[b] = down;
+    }
+    var arrow = stickArrow(pad.axes[0] || 0, pad.axes[1] || 0, state.stick);
+    if (arrow && arrow !== state.stick) press(arrow);
+    state.stick = arrow;
+  }
+
+  function poll() {
+    frame = 0;
+    var any = false;
+    var all = navigator.getGamepads();
+    for (var i = 0; i < all.length; ++i) {
+      var pad = all[i];
+      if (pad && pad.connected && pads[pad.index]) look(pad, pads[pad.index]);
+    }
+    for (var index in pads) any = true;
+    if (any) frame = requestAnimationFrame(poll);
+  }
+
+  window.addEventListener('gamepadconnected', function (e) {
+    // Only a pad whose buttons sit where the standard mapping says.
+    if (e.gamepad.mapping !== 'standard') return;
+    pads[e.gamepad.index] = { held: {}, stick: '' };
+    if (!frame) frame = requestAnimationFrame(poll);
+  });
+  window.addEventListener('gamepaddisconnected', function (e) {
+    delete pads[e.gamepad.index];
+  });
+})();
