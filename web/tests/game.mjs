@@ -120,12 +120,13 @@ export async function toScores(page) {
 
 // From a fresh page to level 1 with the player at rest and keys taken: a key
 // on the title skips the intro, a key on the help picture leaves it. A key the
-// game drops (pressed as a fade ends) is pressed again.
-export async function toLevel(page) {
+// game drops (pressed as a fade ends) is pressed again. press gives the key:
+// Space from the keyboard unless told otherwise.
+export async function toLevel(page, press = (p) => p.keyboard.press('Space')) {
   await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
   for (let tries = 0; ; ++tries) {
     await sleep(patient(300));
-    await page.keyboard.press('Space');
+    await press(page);
     try {
       await page.waitForFunction(([r, g, b]) => {
         const d = Module.tarvolkHost.screenPixels();
@@ -140,6 +141,16 @@ export async function toLevel(page) {
       if (tries === 3) throw new Error('level 1 never began');
     }
   }
+}
+
+// Steered by way.right and then way.down, the player goes right, then down.
+export async function movesRightThenDown(page, start, way) {
+  await way.right(page);
+  const right = await playerOnceMoved(page, (at) => at.x > start.x + 8);
+  assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
+  await way.down(page);
+  const down = await playerOnceMoved(page, (at) => at.y > right.y + 8);
+  assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
 }
 
 // From level 1 at rest: out into the sea, along, and back ashore; the strip

@@ -3,8 +3,8 @@
 // stands in, plugged and unplugged through the browser's events.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openGame, patient, sleep, waitForScreens } from './harness.mjs';
-import { SEED, env, freshBrowser, player, playerColour, playerOnceMoved, setUp, toScores } from './game.mjs';
+import { openGame, patient, waitForScreens } from './harness.mjs';
+import { SEED, env, freshBrowser, movesRightThenDown, player, setUp, toLevel, toScores } from './game.mjs';
 
 setUp();
 
@@ -65,25 +65,7 @@ async function openWithPad(browser) {
   return page;
 }
 
-// As toLevel, with the south button for the key: it skips the intro and
-// leaves the help picture. A press the game drops (as a fade ends) is made again.
-async function padToLevel(page) {
-  for (let tries = 0; ; ++tries) {
-    await sleep(patient(300));
-    await tap(page, SOUTH);
-    try {
-      await page.waitForFunction(([r, g, b]) => {
-        const d = Module.tarvolkHost.screenPixels();
-        for (let i = 12 * 320 * 4; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) return true;
-        return false;
-      }, { polling: 40, timeout: patient(5000) }, playerColour());
-      await page.waitForFunction(() => document.title.startsWith('Tarvolk: level '), { polling: 10 });
-      return;
-    } catch (e) {
-      if (tries === 3) throw new Error('the south button never began level 1');
-    }
-  }
-}
+const padToLevel = (page) => toLevel(page, (p) => tap(p, SOUTH));
 
 test('a page without a pad never reads pads; one plugged in is read until unplugged, and again when back', async () => {
   const browser = await freshBrowser();
@@ -148,12 +130,7 @@ for (const way of STEERING) {
         await frames(page, 60);
         assert.deepEqual(await player(page), start, 'the stick moved the player within its dead zone');
       }
-      await way.right(page);
-      const right = await playerOnceMoved(page, (at) => at.x > start.x + 8);
-      assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
-      await way.down(page);
-      const down = await playerOnceMoved(page, (at) => at.y > right.y + 8);
-      assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
+      await movesRightThenDown(page, start, way);
     } finally {
       await browser.close();
     }

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { canvasPixels, centreOf, newPage, openGame, patient, simulate, sleep, waitForScreen, within } from './harness.mjs';
 import { readPng } from './png.mjs';
 import {
-  PICTURES, SEED, env, freshBrowser, player, playerColour, playerOnceMoved, profile, setUp, toLevel,
+  PICTURES, SEED, env, freshBrowser, movesRightThenDown, player, playerColour, profile, setUp, toLevel,
 } from './game.mjs';
 
 setUp();
@@ -96,12 +96,7 @@ for (const way of STEERING) {
       const start = await player(page);
       const expected = centreOf(env.screens.level.rgba, playerColour());
       assert.deepEqual(start, expected, 'the player starts where the simulator has it');
-      await way.right(page);
-      const right = await playerOnceMoved(page, (at) => at.x > start.x + 8);
-      assert.ok(right.x > start.x + 8 && Math.abs(right.y - start.y) < 1, `right: ${JSON.stringify(right)}`);
-      await way.down(page);
-      const down = await playerOnceMoved(page, (at) => at.y > right.y + 8);
-      assert.ok(down.y > right.y + 8, `down: ${JSON.stringify(down)}`);
+      await movesRightThenDown(page, start, way);
     } finally {
       await browser.close();
     }
