@@ -97,7 +97,8 @@
   var REFUSED = 65;
   var title = 'replay';
   function showReplayTitle() {
-    $('replay-state').textContent = 'Replay of ' + watchedName + ': ' + title;
+    // The bar's buttons tell the keys; the window's title words stay in the tab's.
+    $('replay-state').textContent = 'Replay of ' + watchedName + ': ' + title.replace(/^replay /, '').split(' - ')[0];
     document.title = 'Tarvolk: ' + title;
     $('replay-pause').setAttribute('aria-pressed', String(/^replay paused/.test(title)));
     $('replay-pause').textContent = /^replay paused/.test(title) ? 'Play' : 'Pause';
@@ -108,8 +109,6 @@
     watching = true;
     watchedName = name;
     $('replay-bar').hidden = false;
-    $('keys').textContent = 'A replay plays: Space pauses and goes on, + and - change the speed, Right runs ahead ' +
-                            'to the next level. Your own high scores are left as they are.';
     showReplayTitle();
     page.fit();
     // The page's own title follows the game; the replay's wins.
@@ -122,7 +121,7 @@
     };
     Module.onEnded = function (status) {
       onEnded(status);
-      $('replay-bar').querySelectorAll('[data-code]').forEach(function (b) { b.disabled = true; });
+      $('replay-bar').querySelectorAll('[data-code]').forEach(function (b) { b.hidden = true; });
       // The recorded game's own end is the replay's; 65 is a replay refused
       // or no longer matching the game, as natively.
       var refused = status === REFUSED;

@@ -116,7 +116,7 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
   try {
     const page = await openGame(browser, server.url, '?replay=bot.tvr');
     await page.waitForFunction(() => document.title.startsWith('Tarvolk: replay '), { timeout: patient(15000) });
-    assert.match(await page.$eval('#replay-state', (s) => s.textContent), /^Replay of bot\.tvr: replay /);
+    assert.match(await page.$eval('#replay-state', (s) => s.textContent), /^Replay of bot\.tvr: \d+:\d\d of \d+:\d\d \(\d+%\), 1x/);
     const title = () => page.title();
     await page.click('#replay-pause');
     await page.waitForFunction(() => /^Tarvolk: replay paused at /.test(document.title), { timeout: patient(5000) });
