@@ -104,7 +104,7 @@ test('a game played in the page is kept, plays in tarvolk-sim to the same end, a
   }
 });
 
-test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end, steered by the page buttons', async () => {
+test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end, steered by buttons and keys', async () => {
   const site = profile('site');
   cpSync(SITE, site, { recursive: true });
   const made = sim(site, ['--bot', '--seed', '7', '--record', 'bot.tvr', '--limit', '100000']);
@@ -126,6 +126,11 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
     for (let i = 0; i < 3; ++i) await page.click('#replay-bar [data-code="Equal"]');
     await page.waitForFunction(() => /, 8x/.test(document.title), { timeout: patient(5000) });
     await page.click('#replay-bar [data-code="Minus"]');
+    await page.waitForFunction(() => /, 4x/.test(document.title), { timeout: patient(5000) });
+    // The keyboard steers it as in the window (the click gave the picture the focus).
+    await page.keyboard.press('Minus');
+    await page.waitForFunction(() => /, 2x/.test(document.title), { timeout: patient(5000) });
+    await page.keyboard.press('Equal');
     await page.waitForFunction(() => /, 4x/.test(document.title), { timeout: patient(5000) });
     await page.waitForFunction(() => /, level 1, /.test(document.title), { timeout: patient(20000) });
     await page.click('#replay-bar [data-code="ArrowRight"]');
@@ -194,19 +199,31 @@ test('a damaged replay or one of another version is refused in the page as in ta
   }
 });
 
-test('?replay= of another site is refused, and the page says so and plays', async () => {
-  const browser = await freshBrowser();
-  try {
-    const page = await openGame(browser, env.server.url, `?seed=${SEED}&replay=${encodeURIComponent('http://example.com/x.tvr')}`);
-    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
-    assert.match(await page.$eval('#message', (m) => m.textContent),
-                 /\?replay= plays replays of this site only, not of http:\/\/example\.com; a new game starts instead\./);
-    assert.deepEqual(page.requests.filter((u) => new URL(u).origin !== new URL(env.server.url).origin), []);
-    assert.equal(await page.evaluate(() => Module.tarvolkReplays.current().recording), true);
-  } finally {
-    await browser.close();
-  }
-});
+// What ?replay= refuses: the page says why and plays a game of its own,
+// recorded, having asked nothing of another site.
+const REFUSED = [
+  {
+    address: 'http://example.com/x.tvr',
+    says: /^tarvolk: \?replay= plays replays of this site only, not of http:\/\/example\.com; a new game starts instead\.$/,
+  },
+  { address: 'missing.tvr', says: /^tarvolk: the replay missing\.tvr could not be fetched \(404\); a new game starts instead\.$/ },
+];
+
+for (const refused of REFUSED) {
+  test(`?replay=${refused.address} is refused, and the page says so and plays`, async () => {
+    const browser = await freshBrowser();
+    try {
+      const page = await openGame(browser, env.server.url, `?seed=${SEED}&replay=${encodeURIComponent(refused.address)}`);
+      await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+      assert.match(await page.$eval('#message', (m) => m.textContent), refused.says);
+      assert.deepEqual(page.requests.filter((u) => new URL(u).origin !== new URL(env.server.url).origin), []);
+      assert.equal(await page.evaluate(() => Module.tarvolkReplays.current().recording), true);
+      assert.equal(await page.$eval('#replay-bar', (b) => b.hidden), true);
+    } finally {
+      await browser.close();
+    }
+  });
+}
 
 // This load's game kept (its recording has begun).
 async function keptNow(page) {
