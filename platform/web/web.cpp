@@ -107,17 +107,10 @@ EM_JS(void, host_status, (const char* text), { Module.tarvolkHost.status(UTF8ToS
 EM_JS(void, host_text_entry, (int on), { Module.tarvolkHost.textEntry(on !== 0); });
 // clang-format on
 
-void present();
-bool changed();
-
 // The page hears of the end before the program ends, and looks at the files
 // once the clean-up (a save) has run.
 [[maybe_unused]] const bool endingHooked = [] {
-    platform::detail::setExitHook([](int status) {
-        // The last frame is seen, as a replay that ends leaves it.
-        if (tab().open && replay::showing() && changed()) present();
-        host_ending(status);
-    });
+    platform::detail::setExitHook([](int status) { host_ending(status); });
     platform::detail::setTextEntryHook([](bool on) { host_text_entry(on ? 1 : 0); });
     return true;
 }();

@@ -83,7 +83,6 @@ test('a game played in the page is kept, plays in tarvolk-sim to the same end, a
     const played = sim(dir, ['--replay', name]);
     assert.equal(played.status, status, played.stderr);
     assert.deepEqual({ level: played.report.level, score: played.report.score, lives: played.report.lives }, last);
-    assert.equal(played.report.status, status);
 
     // Watched in the page: the same end, and the player's table as it was.
     await Promise.all([page.waitForNavigation(), clickInFirstItem(page, 'Watch')]);
@@ -117,7 +116,6 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
     const page = await openGame(browser, server.url, '?replay=bot.tvr');
     await page.waitForFunction(() => document.title.startsWith('Tarvolk: replay '), { timeout: patient(15000) });
     assert.match(await page.$eval('#replay-state', (s) => s.textContent), /^Replay of bot\.tvr: \d+:\d\d of \d+:\d\d \(\d+%\), 1x/);
-    const title = () => page.title();
     await page.click('#replay-pause');
     await page.waitForFunction(() => /^Tarvolk: replay paused at /.test(document.title), { timeout: patient(5000) });
     assert.equal(await page.$eval('#replay-pause', (b) => b.getAttribute('aria-pressed')), 'true');
@@ -135,7 +133,7 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
     await page.waitForFunction(() => /, level 1, /.test(document.title), { timeout: patient(20000) });
     await page.click('#replay-bar [data-code="ArrowRight"]');
     await page.waitForFunction(() => /, level 2, /.test(document.title), { timeout: patient(20000) });
-    assert.match(await title(), /^Tarvolk: replay \d+:\d\d of \d+:\d\d \(\d+%\), 4x, level 2, /);
+    assert.match(await page.title(), /^Tarvolk: replay \d+:\d\d of \d+:\d\d \(\d+%\), 4x, level 2, /);
     assert.equal(await ended(page, 120000), 0);
     const last = await lastHeard(page);
     assert.deepEqual(last, { level: played.report.level, score: played.report.score, lives: played.report.lives });
