@@ -108,6 +108,7 @@
   function startWatching(name) {
     watching = true;
     watchedName = name;
+    document.body.classList.add('watching');
     $('replay-bar').hidden = false;
     showReplayTitle();
     page.fit();
@@ -201,6 +202,15 @@
     if (inLevel && !window.confirm('Leave this game to watch the replay? It is kept with the others.')) return;
     replays().keep().then(function () { location.href = url; });
   }
+
+  // The list's button sits in the key line, or among the page's buttons where
+  // the key line is not shown (a phone on its side).
+  var side = window.matchMedia('(orientation: landscape) and (max-height: 540px)');
+  function placeButton() {
+    (side.matches ? $('buttons') : $('keys')).appendChild($('replays-button'));
+  }
+  side.addEventListener('change', placeButton);
+  placeButton();
 
   var held = false;
   $('replays-button').addEventListener('click', function () {

@@ -3,11 +3,12 @@
 // recorded by tarvolk-sim plays in the page; bad replays and other sites are
 // refused; watching never touches the player's table.
 import assert from 'node:assert/strict';
+import { KnownDevices } from 'puppeteer-core';
 import { test } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { SIM, SITE, openGame, patient, startServer, waitForScreens, within } from './harness.mjs';
+import { SIM, SITE, newPage, openGame, patient, startServer, waitForScreens, within } from './harness.mjs';
 import {
   PICTURES, SEED, env, firstEntry, freshBrowser, profile, scoreACapture, setUp, storedTable, tableOnceStored, toLevel,
   toScores,
@@ -282,5 +283,37 @@ test('the last five games are kept, and a replay that cannot be kept loses neith
     assert.deepEqual(await keptIds(page), ids);
   } finally {
     await browser.close();
+  }
+});
+
+// A phone on its side shows no key line: the list's button goes among the
+// others, and the replay's bar takes the place of the game's keys.
+test('on a phone on its side the list and the replay\'s buttons are in reach of a tap', async () => {
+  const site = profile('phone');
+  cpSync(SITE, site, { recursive: true });
+  assert.equal(sim(site, ['--seed', '3', '--record', 'short.tvr', '--limit', '20000']).status, 124);
+  const server = await startServer(site);
+  const browser = await freshBrowser();
+  // The element a tap at the middle of the selector's box lands on is that one.
+  const inReach = (page, selector) => page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return r.width > 0 && document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === e;
+  });
+  try {
+    const page = await newPage(browser);
+    await page.emulate(KnownDevices['iPhone 13 landscape']);
+    await page.goto(`${server.url}?seed=${SEED}`);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    assert.equal(await inReach(page, '#replays-button'), true, 'the list\'s button');
+    await page.goto(`${server.url}?replay=short.tvr`);
+    await page.waitForFunction(() => document.title.startsWith('Tarvolk: replay '), { timeout: patient(15000) });
+    for (const b of ['#replay-pause', '#replay-bar [data-code="Equal"]', '#replay-leave']) {
+      assert.equal(await inReach(page, b), true, b);
+    }
+    await page.tap('#replay-pause');
+    await page.waitForFunction(() => /^Tarvolk: replay paused at /.test(document.title), { timeout: patient(5000) });
+  } finally {
+    await browser.close();
+    server.stop();
   }
 });
