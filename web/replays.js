@@ -68,7 +68,7 @@
 
   function keptReplay(which) {
     if (which === 'opened') {
-      return replays().takeOpened().then(function (opened) {
+      return replays().opened().then(function (opened) {
         return opened || { refused: 'the replay opened is no longer here; a new game starts instead.' };
       });
     }

@@ -19,7 +19,7 @@ Module.tarvolkReplays = (function () {
   var KEEP = 5;
   var DB = 'tarvolk-replays';
   var KEPT = 'replays';      // the last games played, by id
-  var OPENED = 'opened';     // a replay opened from a file, until it is watched
+  var OPENED = 'opened';     // the last replay opened from a file
   var MAX_BYTES = 64 << 20;  // far past any game a player plays in one sitting
 
   var replays = { KEEP: KEEP, MAX_BYTES: MAX_BYTES };
@@ -160,17 +160,15 @@ Module.tarvolkReplays = (function () {
     });
   };
 
-  // A replay opened from a file, kept until the next load watches it.
+  // A replay opened from a file, for the next load to watch (and a reload to
+  // watch again) until another is opened.
   replays.open = function (bytes, name) {
-    return transact(OPENED, 'readwrite', function (store) { store.put({ bytes: bytes, name: name }, 'next'); });
+    return transact(OPENED, 'readwrite', function (store) { store.put({ bytes: bytes, name: name }, 'last'); });
   };
-  replays.takeOpened = function () {
-    return transact(OPENED, 'readwrite', function (store, out) {
-      var get = store.get('next');
-      get.onsuccess = function () {
-        out.result = get.result || null;
-        store.delete('next');
-      };
+  replays.opened = function () {
+    return transact(OPENED, 'readonly', function (store, out) {
+      var get = store.get('last');
+      get.onsuccess = function () { out.result = get.result || null; };
     });
   };
 

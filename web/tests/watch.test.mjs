@@ -121,3 +121,26 @@ test('on a phone on its side the list and the replay\'s buttons are in reach of 
     server.stop();
   }
 });
+
+test('a replay file opened plays to its end, and once more on "Watch again"', async () => {
+  const dir = profile('opened');
+  const made = sim(dir, ['--seed', '5', '--record', 'mine.tvr', '--limit', '6000']);
+  assert.equal(made.status, 124);
+  const played = sim(dir, ['--replay', 'mine.tvr']);
+  const browser = await freshBrowser();
+  try {
+    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    await page.click('#replays-button');
+    const input = await page.waitForSelector('#replay-file');
+    await Promise.all([page.waitForNavigation(), input.uploadFile(join(dir, 'mine.tvr'))]);
+    for (const round of ['first', 'again']) {
+      assert.equal(await ended(page), played.status, round);
+      assert.match(await page.$eval('#replay-state', (s) => s.textContent), /^The replay of mine\.tvr is over\.$/);
+      assert.equal(await page.$eval('#console', (c) => c.textContent.trim()), 'tarvolk: replay: the recording ends here');
+      if (round === 'first') await Promise.all([page.waitForNavigation(), page.click('#replay-again')]);
+    }
+  } finally {
+    await browser.close();
+  }
+});
