@@ -99,11 +99,12 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
     const page = await openGame(browser, server.url, '?replay=bot.tvr');
     await page.waitForFunction(() => document.title.startsWith('Tarvolk: replay '), { timeout: patient(15000) });
     assert.match(await page.$eval('#replay-state', (s) => s.textContent), /^Replay of bot\.tvr: \d+:\d\d of \d+:\d\d \(\d+%\), 1x/);
+    // Paused in level 1, the speed set and the run ahead asked for; the
+    // replay goes on from there.
+    await page.waitForFunction(() => /, level 1, /.test(document.title), { timeout: patient(20000) });
     await page.click('#replay-pause');
     await page.waitForFunction(() => /^Tarvolk: replay paused at /.test(document.title), { timeout: patient(5000) });
     assert.equal(await page.$eval('#replay-pause', (b) => b.getAttribute('aria-pressed')), 'true');
-    await page.click('#replay-pause');
-    await page.waitForFunction(() => !/paused/.test(document.title), { timeout: patient(5000) });
     for (let i = 0; i < 3; ++i) await page.click('#replay-bar [data-code="Equal"]');
     await page.waitForFunction(() => /, 8x/.test(document.title), { timeout: patient(5000) });
     await page.click('#replay-bar [data-code="Minus"]');
@@ -113,8 +114,9 @@ test('a replay recorded by tarvolk-sim --bot plays from ?replay= to the same end
     await page.waitForFunction(() => /, 2x/.test(document.title), { timeout: patient(5000) });
     await page.keyboard.press('Equal');
     await page.waitForFunction(() => /, 4x/.test(document.title), { timeout: patient(5000) });
-    await page.waitForFunction(() => /, level 1, /.test(document.title), { timeout: patient(20000) });
+    assert.match(await page.title(), /, level 1, /, 'still in level 1');
     await page.click('#replay-bar [data-code="ArrowRight"]');
+    await page.click('#replay-pause');
     await page.waitForFunction(() => /, level 2, /.test(document.title), { timeout: patient(20000) });
     assert.match(await page.title(), /^Tarvolk: replay \d+:\d\d of \d+:\d\d \(\d+%\), 4x, level 2, /);
     assert.equal(await ended(page, 120000), 0);
