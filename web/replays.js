@@ -160,7 +160,8 @@
   function item(r) {
     var li = document.createElement('li');
     var text = document.createElement('span');
-    text.textContent = dateOf(r.id) + ': level ' + r.level + ', score ' + r.score + (r.playing ? ' (this game)' : '');
+    text.textContent = dateOf(r.id) + ': ' + (r.level ? 'level ' + r.level + ', score ' + r.score : 'no level played') +
+                       (r.playing ? ' (this game)' : '');
     var download = document.createElement('button');
     download.type = 'button';
     download.textContent = 'Download';

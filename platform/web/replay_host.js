@@ -7,7 +7,6 @@
 //   Module.replayToWatch()  a promise of { bytes, name } to watch, or of
 //                           { refused: why } (or null) to play and record
 //   Module.onReplayTitle(t) the replay's progress, speed and state changed
-//   Module.onReplaysKept()  the kept replays changed
 //
 // The replays have a database of their own: a replay that cannot be kept (the
 // storage full) fails alone, never taking the high-score table's save along.
@@ -83,7 +82,6 @@ Module.tarvolkReplays = (function () {
       };
     }).then(function () {
       keptSize = bytes.length;
-      if (Module.onReplaysKept) Module.onReplaysKept();
     }, function (err) {
       if (toldFailure) return;
       toldFailure = true;
