@@ -76,6 +76,12 @@ void openReplayEarly(const std::string& path) {
     replay::startPlaying();
 }
 
+bool startRecordingTo(const std::string& path, std::optional<std::uint32_t> seed, std::string& error) {
+    std::uint64_t pictures = 0;
+    return picturesChecksum(pictures, error) &&
+           replay::startRecording(path, {options::version, pictures, seed, tableAtStart()}, error);
+}
+
 std::optional<std::uint32_t> startReplay(const char* program, const ReplayOptions& options,
                                          std::optional<std::uint32_t> seed) {
     if (options.record.empty() && options.replay.empty()) return seed;
@@ -85,9 +91,7 @@ std::optional<std::uint32_t> startReplay(const char* program, const ReplayOption
     }
     std::string error;
     if (!options.record.empty()) {
-        std::uint64_t pictures = 0;
-        if (!picturesChecksum(pictures, error) ||
-            !replay::startRecording(options.record, {options::version, pictures, seed, tableAtStart()}, error)) {
+        if (!startRecordingTo(options.record, seed, error)) {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             platform::exitImmediate(64);
         }

@@ -17,6 +17,10 @@ struct ReplayOptions {
 // Whatever is wrong with the replay is told by startReplay.
 void openReplayEarly(const std::string& path);
 
+// Starts recording to path, in the folder the game runs in, once the game
+// object has read its table; false with a message.
+bool startRecordingTo(const std::string& path, std::optional<std::uint32_t> seed, std::string& error);
+
 // Starts what the options ask for, in the folder the game runs in (its
 // pictures file is part of what a replay must match). seed is the seed given
 // on the command line, if any; the result is the seed the game is to use.

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_replay.h"
 
 #include <emscripten.h>
 
@@ -164,7 +165,8 @@ bool changed() {
 // due, or -1.
 double presentWhenDue() {
     Tab& s = tab();
-    if (!s.open || !changed()) return -1;
+    // A replay running ahead shows nothing until it gets there.
+    if (!s.open || !replay::showing() || !changed()) return -1;
     const double now = nowMs();
     if (now < s.holdUntilMs) return s.holdUntilMs - now;
     const double wait = s.lastPresentMs + REFRESH_MS - now;
@@ -328,6 +330,7 @@ std::uint8_t* frame() { return gFrame; }
 
 void holdPresentation(int ms) {
     Tab& s = tab();
+    if (!replay::showing()) return;
     if (s.open && changed()) present();
     // A replay played faster holds for less, as its sleeps are shorter.
     s.holdUntilMs = nowMs() + static_cast<double>(replay::scaled(ms));
@@ -364,7 +367,10 @@ void notice(const char* text) {
     host_notice(line);
 }
 
-void showStatus(const char* text) { host_status(text); }
+void showStatus(const char* text) {
+    replay::statusShown(text);
+    host_status(text);
+}
 
 }  // namespace platform
 
@@ -378,6 +384,7 @@ void enter() {
 }
 
 bool keyWaiting() {
+    webreplay::showTitle();
     presentWhenDue();
     return !tab().keys.empty();
 }
