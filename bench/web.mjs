@@ -162,7 +162,10 @@ try {
     await page.keyboard.press('Space');
     await sleep(3000);
     const since = await page.evaluate(() => performance.now());
+    const presents = () => page.evaluate(() => Module.tarvolkHost.stats.presents);
+    const presentsBefore = await presents();
     out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+    out('play_presents', (await presents()) - presentsBefore);
     const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
     const starts = [];
     for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);

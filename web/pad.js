@@ -1,12 +1,19 @@
 // Gamepads through the browser's Gamepad API, as the keys the game knows:
 // the d-pad and the left stick are the arrows, the south button Space, start
-// Enter, back Esc, as on the desktop. Pads are read once a frame only while
-// one is connected, so a page without one does no work for them. page.js
-// runs first and shares what this needs as window.tarvolkPage.
+// Enter, back Esc, as on the desktop. Only once the player ticks Gamepad
+// (kept in the browser): while a page listens for pads, the browser looks
+// for them hundreds of times a second, which costs more than the whole
+// page waiting for a key. Pads are read once a frame only while one is
+// connected. page.js runs first and shares what this needs as
+// window.tarvolkPage.
 'use strict';
 
 (function () {
-  if (!navigator.getGamepads) return;
+  var box = document.getElementById('gamepad');
+  if (!navigator.getGamepads) {
+    box.parentNode.hidden = true;
+    return;
+  }
   var page = window.tarvolkPage;
 
   // Buttons of the standard mapping and the keys they give.
@@ -61,13 +68,38 @@
     if (any) frame = requestAnimationFrame(poll);
   }
 
-  window.addEventListener('gamepadconnected', function (e) {
+  function connected(e) {
     // Only a pad whose buttons sit where the standard mapping says.
     if (e.gamepad.mapping !== 'standard') return;
     pads[e.gamepad.index] = { held: {}, stick: '' };
     if (!frame) frame = requestAnimationFrame(poll);
-  });
-  window.addEventListener('gamepaddisconnected', function (e) {
+  }
+  function disconnected(e) {
     delete pads[e.gamepad.index];
+  }
+
+  // The browser looks for pads while the page listens, and stops when it no
+  // longer does.
+  function listen(on) {
+    var change = on ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'gamepadconnected', connected);
+    change.call(window, 'gamepaddisconnected', disconnected);
+    if (on) return;
+    pads = {};
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
+  }
+
+  var wanted = false;
+  try { wanted = localStorage.getItem('tarvolk.gamepad') === '1'; } catch (e) {}
+  box.checked = wanted;
+  if (wanted) listen(true);
+  // Ticked with the pointer, the keys go back to the game, as after a button.
+  box.addEventListener('click', function (e) {
+    if (e.detail > 0) page.canvas.focus({ preventScroll: true });
+  });
+  box.addEventListener('change', function () {
+    listen(box.checked);
+    try { localStorage.setItem('tarvolk.gamepad', box.checked ? '1' : '0'); } catch (e) {}
   });
 })();

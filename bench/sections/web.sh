@@ -19,8 +19,9 @@ section_web() {
   row "web: navigation to first picture offline (service worker), slowest of 10" "$(value offline_first_picture_max_ms "$out") ms" "-"
   row "web: script + wasm, gzipped" "$(value gzip_kb "$out") KB" "<= 300 KB"
   row "web: browser CPU (all processes), a blank page, for reference" "$(value blank_cpu_percent "$out")%" "-"
-  row "web: browser CPU (all processes), waiting on the help picture" "$(value help_cpu_percent "$out")%" "<= 1% of a core"
-  row "web: browser CPU (all processes), playing level 1" "$(value play_cpu_percent "$out")%" "<= 8% of a core"
+  row "web: browser CPU (all processes), waiting on the help picture" "$(value help_cpu_percent "$out")%" "<= blank + 0.2%"
+  row "web: browser CPU (all processes), playing level 1" "$(value play_cpu_percent "$out")%" "<= 6% of a core"
+  row "web: frames presented while playing, over ${seconds} s" "$(value play_presents "$out")" "-"
   row "web: tick period in the browser, median ($(value ticks_measured "$out") ticks)" "$(value tick_median_ms "$out") ms" "30.0 to 31.0 ms"
 }
 

@@ -260,7 +260,8 @@ Module.tarvolkHost = (function () {
     return new Promise(function (resolve) { surface.toBlob(resolve, 'image/png'); });
   };
 
-  host.present = function (pointer, x, y, width, height) {
+  // rects: count rectangles of four int32 (x, y, width, height) that changed.
+  host.present = function (pointer, rects, count) {
     drawing();
     // A view of the game's pixels; made again when the memory grows.
     if (!image || imageBuffer !== HEAPU8.buffer || image.pointer !== pointer) {
@@ -268,7 +269,9 @@ Module.tarvolkHost = (function () {
       image.pointer = pointer;
       imageBuffer = HEAPU8.buffer;
     }
-    context.putImageData(image, 0, 0, x, y, width, height);
+    for (var k = 0, r = rects >> 2; k < count; ++k, r += 4) {
+      context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
     var stats = host.stats;
     ++stats.presents;
     if (stats.firstPictureMs < 0) {

@@ -11,6 +11,7 @@
 #include "platform/common.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
+#include "platform/web/web_damage.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_replay.h"
 
@@ -82,8 +83,8 @@ double nowMs() { return emscripten_get_now(); }
 // --- The browser half ------------------------------------------------------------
 
 // clang-format off
-EM_JS(void, host_present, (const void* pixels, int x, int y, int width, int height), {
-    Module.tarvolkHost.present(pixels, x, y, width, height);
+EM_JS(void, host_present, (const void* pixels, const void* rects, int count), {
+    Module.tarvolkHost.present(pixels, rects, count);
 });
 EM_ASYNC_JS(void, host_sleep, (double ms, double presentAfterMs, int askedMs), {
     await Module.tarvolkHost.sleep(ms, presentAfterMs, askedMs);
@@ -117,38 +118,26 @@ EM_JS(void, host_text_entry, (int on), { Module.tarvolkHost.textEntry(on !== 0);
 
 // --- Presentation -------------------------------------------------------------
 
-// Draws what changed since the last presentation: the rectangle around the
-// changed pixels, or everything after a palette change, so the browser
-// converts and uploads only that part.
+// Draws what changed since the last presentation: the bands of rows around
+// the changed pixels, or everything after a palette change, so the browser
+// converts and uploads only those parts.
 void present() {
     Tab& s = tab();
-    int top = 0, bottom = FRAME_H, left = 0, right = FRAME_W;
-    if (!s.wholeFrame && !s.paletteChanged) {
-        top = FRAME_H;
-        bottom = 0;
-        left = FRAME_W;
-        right = 0;
-        for (int y = 0; y < FRAME_H; ++y) {
-            const std::uint8_t* now = gFrame + y * FRAME_W;
-            const std::uint8_t* was = s.shown + y * FRAME_W;
-            if (std::memcmp(now, was, FRAME_W) == 0) continue;
-            int a = 0, b = FRAME_W;
-            while (now[a] == was[a]) ++a;
-            while (now[b - 1] == was[b - 1]) --b;
-            top = std::min(top, y);
-            bottom = y + 1;
-            left = std::min(left, a);
-            right = std::max(right, b);
+    webdamage::Rect rects[webdamage::MAX_RECTS];
+    int count = 1;
+    if (s.wholeFrame || s.paletteChanged)
+        rects[0] = webdamage::Rect{0, 0, FRAME_W, FRAME_H};
+    else
+        count = webdamage::changedRects(gFrame, s.shown, FRAME_W, FRAME_H, rects);
+    for (int k = 0; k < count; ++k) {
+        const webdamage::Rect& r = rects[k];
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            const int row = y * FRAME_W;
+            for (int i = row + r.x; i < row + r.x + r.width; ++i) s.pixels[i] = s.colours[gFrame[i]];
+            std::memcpy(s.shown + row + r.x, gFrame + row + r.x, static_cast<std::size_t>(r.width));
         }
     }
-    for (int y = top; y < bottom; ++y)
-        for (int i = y * FRAME_W + left; i < y * FRAME_W + right; ++i) s.pixels[i] = s.colours[gFrame[i]];
-    if (top < bottom) {
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(s.shown + y * FRAME_W + left, gFrame + y * FRAME_W + left,
-                        static_cast<std::size_t>(right - left));
-        host_present(s.pixels, left, top, right - left, bottom - top);
-    }
+    if (count > 0) host_present(s.pixels, rects, count);
     s.paletteChanged = false;
     s.wholeFrame = false;
     s.lastPresentMs = nowMs();

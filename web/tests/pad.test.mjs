@@ -18,7 +18,15 @@ function fakePad(page) {
       index: 0, id: 'Fake pad (STANDARD GAMEPAD)', connected: true, mapping: 'standard', timestamp: 0,
       axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
     };
-    const fake = window.__pad = { calls: 0, plugged: false, pad };
+    const fake = window.__pad = { calls: 0, plugged: false, pad, listening: 0 };
+    // How many pad listeners the page holds: the browser looks for pads while any does.
+    for (const [name, step] of [['addEventListener', 1], ['removeEventListener', -1]]) {
+      const real = window[name];
+      window[name] = function (type, ...rest) {
+        if (type === 'gamepadconnected') fake.listening = Math.max(0, fake.listening + step);
+        return real.call(this, type, ...rest);
+      };
+    }
     Object.defineProperty(navigator, 'getGamepads', {
       configurable: true,
       value: () => { ++fake.calls; return [fake.plugged ? pad : null, null, null, null]; },
@@ -58,20 +66,53 @@ async function tap(page, button) {
 
 const stick = (page, x, y) => setPad(page, `window.__pad.pad.axes[0] = ${x}; window.__pad.pad.axes[1] = ${y}`);
 
-async function openWithPad(browser) {
+// The page with the Gamepad setting ticked.
+async function openWithPadOn(browser) {
   const page = await openGame(browser, env.server.url, `?seed=${SEED}`, fakePad);
   await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+  await page.click('#gamepad');
+  return page;
+}
+
+async function openWithPad(browser) {
+  const page = await openWithPadOn(browser);
   await page.evaluate(() => window.__pad.plug());
   return page;
 }
 
 const padToLevel = (page) => toLevel(page, (p) => tap(p, SOUTH));
 
-test('a page without a pad never reads pads; one plugged in is read until unplugged, and again when back', async () => {
+// Listening costs the browser a look for pads hundreds of times a second:
+// only once asked, and the choice is kept.
+test('the page listens for pads only while Gamepad is ticked, and keeps the choice', async () => {
   const browser = await freshBrowser();
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`, fakePad);
     await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    const state = () => page.evaluate(() => [document.getElementById('gamepad').checked, window.__pad.listening]);
+    assert.deepEqual(await state(), [false, 0], 'listening by default');
+    await page.evaluate(() => window.__pad.plug());
+    await frames(page, 30);
+    assert.equal(await page.evaluate(() => window.__pad.calls), 0, 'a pad read while not asked');
+    await page.click('#gamepad');
+    assert.deepEqual(await state(), [true, 1]);
+    await page.reload();
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    assert.deepEqual(await state(), [true, 1], 'the choice was not kept');
+    await page.click('#gamepad');
+    assert.deepEqual(await state(), [false, 0]);
+    await page.reload();
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba]);
+    assert.deepEqual(await state(), [false, 0], 'listening after a reload with Gamepad off');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a page without a pad never reads pads; one plugged in is read until unplugged, and again when back', async () => {
+  const browser = await freshBrowser();
+  try {
+    const page = await openWithPadOn(browser);
     await frames(page, 60);
     assert.equal(await page.evaluate(() => window.__pad.calls), 0, 'pads read with none connected');
     await page.evaluate(() => window.__pad.plug());
