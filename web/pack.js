@@ -1,0 +1,221 @@
+// A player's own images, chosen or dropped on the page, packed into a
+// pictures file as `tarvolk-pics pack --screens default` does (the same C++
+// packer, tarvolk-pack.wasm, loaded only now), then kept and played. The work
+// is spread over a few workers (pack-worker.js): each image is decoded and
+// prepared on its own; a picture's role colours are chosen in file order,
+// as they depend on the covers of the pictures just before it.
+'use strict';
+
+(function () {
+  var page = window.tarvolkPage;
+  var SCREENS = 3;
+  var MAX_IMAGES = 1000 - SCREENS;  // the page keeps sets of up to 1000 pictures
+  var NOTES = 'tarvolk.packNotes';
+  var IMAGE = /\.(png|jpe?g|bmp)$/i;
+
+  var compiled = null;
+  function packerCode() {
+    if (!compiled) {
+      compiled = fetch('tarvolk-pack.wasm').then(function (r) {
+        if (!r.ok) throw new Error('the packer could not be loaded (' + r.status + ')');
+        return r.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+      compiled.catch(function () { compiled = null; });
+    }
+    return compiled;
+  }
+
+  function startWorker(module) {
+    var w = new Worker('pack-worker.js');
+    w.postMessage({ kind: 'start', module: module });
+    w.busy = false;
+    w.run = function (job, moved) {
+      w.busy = true;
+      return new Promise(function (resolve) {
+        w.onmessage = function (e) { w.busy = false; resolve(e.data); };
+        w.onerror = function (e) {
+          e.preventDefault();
+          w.busy = false;
+          resolve({ error: 'the packer stopped (' + (e.message || 'out of memory?') + ')' });
+        };
+        w.postMessage(job, moved || []);
+      });
+    };
+    return w;
+  }
+
+  // Resolves to { bytes, warnings }, or fails with the reason; progress(done,
+  // all, text) is told along the way.
+  function pack(files, progress) {
+    if (files.length > MAX_IMAGES) {
+      return Promise.reject(new Error('these images: ' + files.length + ' are more than a pictures file holds (' +
+                                      MAX_IMAGES + ' besides the game\'s own screens)'));
+    }
+    var total = SCREENS + files.length;
+    var steps = SCREENS + 2 * files.length + 1;
+    var done = 0;
+    var pictures = [];
+    var prepared = [];
+    var warnings = [];
+    var screens = [0, 1, 2];
+    var toPrepare = files.map(function (f, i) { return SCREENS + i; });
+    var nextFinish = SCREENS;
+    var workers = [];
+    var remembered = 3;
+
+    var tell = function () {
+      var packed = Math.max(0, nextFinish - SCREENS);
+      progress(done, steps, 'Packing your images: ' + packed + ' of ' + files.length + ' done');
+    };
+    return packerCode().then(function (module) {
+      var hardware = navigator.hardwareConcurrency || 2;
+      var count = Math.max(1, Math.min(4, hardware - 1, total));
+      for (var i = 0; i < count; ++i) workers.push(startWorker(module));
+      return workers[0].run({ kind: 'covers' });
+    }).then(function (answer) {
+      remembered = answer.covers;
+      tell();
+      return new Promise(function (resolve, reject) {
+        var failed = false;
+        function fail(why) {
+          if (!failed) reject(new Error(why));
+          failed = true;
+        }
+        function answered(answer, then) {
+          if (failed) return;
+          if (answer.error) return fail(answer.error);
+          ++done;
+          then(answer);
+          tell();
+          pump();
+        }
+        function ready(i) {
+          for (var k = 0; k < i; ++k) if (!pictures[k]) return false;
+          return true;
+        }
+        function pick(w) {
+          var i = nextFinish;
+          if (i < total && prepared[i] && prepared[i].worker === w && !prepared[i].started && ready(i)) {
+            prepared[i].started = true;
+            var palettes = pictures.slice(Math.max(0, i - remembered), i).map(function (p) { return p.slice(0, 768); });
+            return w.run({ kind: 'finish', id: prepared[i].id, order: i, palettes: palettes }).then(function (a) {
+              answered(a, function () { pictures[i] = a.picture; nextFinish = i + 1; });
+            });
+          }
+          if (screens.length) {
+            var s = screens.shift();
+            return w.run({ kind: 'screen', screen: s }).then(function (a) {
+              answered(a, function () { pictures[s] = a.picture; });
+            });
+          }
+          if (toPrepare.length) {
+            var p = toPrepare.shift();
+            var file = files[p - SCREENS];
+            return w.run({ kind: 'prepare', file: file, name: file.name }).then(function (a) {
+              answered(a, function () {
+                prepared[p] = { worker: w, id: a.id };
+                if (a.warning) warnings[p] = a.warning;
+              });
+            });
+          }
+          return null;
+        }
+        function pump() {
+          if (failed) return;
+          if (nextFinish === total) {
+            nextFinish = total + 1;
+            workers[0].run({ kind: 'file', pictures: pictures }).then(function (a) {
+              answered(a, function () {
+                resolve({ bytes: new Uint8Array(a.file), warnings: warnings.filter(Boolean) });
+              });
+            });
+            return;
+          }
+          workers.forEach(function (w) { if (!w.busy) pick(w); });
+        }
+        pump();
+      });
+    }).finally(function () {
+      workers.forEach(function (w) { w.terminate(); });
+    });
+  }
+
+  // --- On the page ---------------------------------------------------------------
+
+  var bar = null;
+  function showProgress(on) {
+    if (!bar) {
+      bar = document.createElement('progress');
+      bar.id = 'pack-progress';
+      bar.setAttribute('aria-label', 'Packing your images');
+      document.getElementById('own').appendChild(bar);
+    }
+    bar.hidden = !on;
+  }
+
+  var busy = false;
+  function packAndPlay(files) {
+    if (busy) {
+      page.say('Your images are being packed; wait for them before choosing more.');
+      return;
+    }
+    busy = true;
+    showProgress(true);
+    page.say('Packing your images: loading the packer');
+    pack(files, function (done, all, text) {
+      bar.max = all;
+      bar.value = done;
+      page.say(text);
+    }).then(function (packed) {
+      var notes = packed.warnings.map(function (w) { return 'Warning: ' + w + '.'; }).join(' ');
+      try { sessionStorage.setItem(NOTES, notes); } catch (e) {}
+      if (notes) page.say(notes);
+      return page.keepPictures(packed.bytes, 'your packed images').then(function (kept) {
+        if (!kept) try { sessionStorage.removeItem(NOTES); } catch (e) {}
+        else if (notes) page.say(notes + ' Starting again.');
+      });
+    }).catch(function (e) {
+      page.say('Cannot use ' + e.message + '. The pictures in use stay; the high scores are kept.');
+    }).finally(function () {
+      busy = false;
+      showProgress(false);
+    });
+  }
+
+  function isImage(file) {
+    return /^image\/(png|jpeg|bmp)$/.test(file.type) || IMAGE.test(file.name);
+  }
+
+  window.tarvolkPack = {
+    pack: pack,
+    // Whether the files are images, which are then packed; a pictures file
+    // among them is refused.
+    take: function (files) {
+      var images = files.filter(isImage);
+      if (!images.length) return false;
+      if (images.length < files.length) {
+        page.say('Choose images alone, or one pictures file. The pictures in use stay.');
+      } else {
+        packAndPlay(files);
+      }
+      return true;
+    },
+  };
+
+  // Dropped anywhere on the page: images or a pictures file.
+  document.addEventListener('dragover', function (e) {
+    if (e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0) e.preventDefault();
+  });
+  document.addEventListener('drop', function (e) {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    page.takeFiles(Array.prototype.slice.call(e.dataTransfer.files));
+  });
+
+  // The warnings of the set just packed, told again after the page started over.
+  try {
+    var notes = sessionStorage.getItem(NOTES);
+    sessionStorage.removeItem(NOTES);
+    if (notes) page.say(notes);
+  } catch (e) {}
+})();
