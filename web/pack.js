@@ -68,8 +68,10 @@
       progress(done, steps, 'Packing your images: ' + packed + ' of ' + files.length + ' done');
     };
     return packerCode().then(function (module) {
+      // Each worker holds a whole decoded image at a time: fewer where memory is short.
       var hardware = navigator.hardwareConcurrency || 2;
-      var count = Math.max(1, Math.min(4, hardware - 1, total));
+      var most = navigator.deviceMemory && navigator.deviceMemory < 4 ? 2 : 4;
+      var count = Math.max(1, Math.min(most, hardware - 1, total));
       for (var i = 0; i < count; ++i) workers.push(startWorker(module));
       return workers[0].run({ kind: 'covers' });
     }).then(function (answer) {
