@@ -44,6 +44,72 @@
     return w;
   }
 
+  // The jobs of one set over the workers: the screens and the images'
+  // preparation in any order, an image's finish as soon as the pictures before
+  // it are done and its worker (which holds it) is free, then the file.
+  // Resolves to { bytes, warnings }.
+  function schedule(files, workers, remembered, progress) {
+    var total = SCREENS + files.length;
+    var steps = SCREENS + 2 * files.length + 1;
+    var s = {
+      done: 0, pictures: [], prepared: [], warnings: [], screens: [0, 1, 2], next: SCREENS,
+      toPrepare: files.map(function (f, i) { return SCREENS + i; }),
+    };
+    return new Promise(function (resolve, reject) {
+      var failed = false;
+      function answered(answer, then) {
+        if (failed) return;
+        if (answer.error) {
+          failed = true;
+          return reject(new Error(answer.error));
+        }
+        ++s.done;
+        then(answer);
+        progress(s.done, steps, 'Packing your images: ' + (s.next - SCREENS) + ' of ' + files.length + ' done');
+        pump();
+      }
+      function pump() {
+        if (failed) return;
+        if (s.next < total) {
+          workers.forEach(function (w) { if (!w.busy) pick(s, files, w, remembered, answered); });
+        } else if (s.next === total) {
+          s.next = total + 1;
+          workers[0].run({ kind: 'file', pictures: s.pictures }).then(function (a) {
+            answered(a, function () { resolve({ bytes: new Uint8Array(a.file), warnings: s.warnings.filter(Boolean) }); });
+          });
+        }
+      }
+      pump();
+    });
+  }
+
+  // Gives the free worker w its next job, if there is one for it.
+  function pick(s, files, w, remembered, answered) {
+    var i = s.next, held = s.prepared[i];
+    var before = s.pictures.slice(0, i).filter(Boolean).length === i;
+    if (held && held.worker === w && !held.started && before) {
+      held.started = true;
+      var palettes = s.pictures.slice(Math.max(0, i - remembered), i).map(function (p) { return p.slice(0, 768); });
+      w.run({ kind: 'finish', id: held.id, order: i, palettes: palettes }).then(function (a) {
+        answered(a, function () { s.pictures[i] = a.picture; s.next = i + 1; });
+      });
+    } else if (s.screens.length) {
+      var k = s.screens.shift();
+      w.run({ kind: 'screen', screen: k }).then(function (a) {
+        answered(a, function () { s.pictures[k] = a.picture; });
+      });
+    } else if (s.toPrepare.length) {
+      var p = s.toPrepare.shift();
+      var file = files[p - SCREENS];
+      w.run({ kind: 'prepare', file: file, name: file.name }).then(function (a) {
+        answered(a, function () {
+          s.prepared[p] = { worker: w, id: a.id };
+          if (a.warning) s.warnings[p] = a.warning;
+        });
+      });
+    }
+  }
+
   // Resolves to { bytes, warnings }, or fails with the reason; progress(done,
   // all, text) is told along the way.
   function pack(files, progress) {
@@ -51,92 +117,18 @@
       return Promise.reject(new Error('these images: ' + files.length + ' are more than a pictures file holds (' +
                                       MAX_IMAGES + ' besides the game\'s own screens)'));
     }
-    var total = SCREENS + files.length;
-    var steps = SCREENS + 2 * files.length + 1;
-    var done = 0;
-    var pictures = [];
-    var prepared = [];
-    var warnings = [];
-    var screens = [0, 1, 2];
-    var toPrepare = files.map(function (f, i) { return SCREENS + i; });
-    var nextFinish = SCREENS;
     var workers = [];
-    var remembered = 3;
-
-    var tell = function () {
-      var packed = Math.max(0, nextFinish - SCREENS);
-      progress(done, steps, 'Packing your images: ' + packed + ' of ' + files.length + ' done');
-    };
     return packerCode().then(function (module) {
       // Each worker holds a whole decoded image at a time: fewer where memory is short.
       var hardware = navigator.hardwareConcurrency || 2;
       var most = navigator.deviceMemory && navigator.deviceMemory < 4 ? 2 : 4;
-      var count = Math.max(1, Math.min(most, hardware - 1, total));
+      var count = Math.max(1, Math.min(most, hardware - 1, SCREENS + files.length));
       for (var i = 0; i < count; ++i) workers.push(startWorker(module));
       return workers[0].run({ kind: 'covers' });
     }).then(function (answer) {
-      remembered = answer.covers;
-      tell();
-      return new Promise(function (resolve, reject) {
-        var failed = false;
-        function fail(why) {
-          if (!failed) reject(new Error(why));
-          failed = true;
-        }
-        function answered(answer, then) {
-          if (failed) return;
-          if (answer.error) return fail(answer.error);
-          ++done;
-          then(answer);
-          tell();
-          pump();
-        }
-        function ready(i) {
-          for (var k = 0; k < i; ++k) if (!pictures[k]) return false;
-          return true;
-        }
-        function pick(w) {
-          var i = nextFinish;
-          if (i < total && prepared[i] && prepared[i].worker === w && !prepared[i].started && ready(i)) {
-            prepared[i].started = true;
-            var palettes = pictures.slice(Math.max(0, i - remembered), i).map(function (p) { return p.slice(0, 768); });
-            return w.run({ kind: 'finish', id: prepared[i].id, order: i, palettes: palettes }).then(function (a) {
-              answered(a, function () { pictures[i] = a.picture; nextFinish = i + 1; });
-            });
-          }
-          if (screens.length) {
-            var s = screens.shift();
-            return w.run({ kind: 'screen', screen: s }).then(function (a) {
-              answered(a, function () { pictures[s] = a.picture; });
-            });
-          }
-          if (toPrepare.length) {
-            var p = toPrepare.shift();
-            var file = files[p - SCREENS];
-            return w.run({ kind: 'prepare', file: file, name: file.name }).then(function (a) {
-              answered(a, function () {
-                prepared[p] = { worker: w, id: a.id };
-                if (a.warning) warnings[p] = a.warning;
-              });
-            });
-          }
-          return null;
-        }
-        function pump() {
-          if (failed) return;
-          if (nextFinish === total) {
-            nextFinish = total + 1;
-            workers[0].run({ kind: 'file', pictures: pictures }).then(function (a) {
-              answered(a, function () {
-                resolve({ bytes: new Uint8Array(a.file), warnings: warnings.filter(Boolean) });
-              });
-            });
-            return;
-          }
-          workers.forEach(function (w) { if (!w.busy) pick(w); });
-        }
-        pump();
-      });
+      if (answer.error) throw new Error('your images: ' + answer.error);
+      progress(0, 1, 'Packing your images: 0 of ' + files.length + ' done');
+      return schedule(files, workers, answer.covers, progress);
     }).finally(function () {
       workers.forEach(function (w) { w.terminate(); });
     });
