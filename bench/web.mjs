@@ -93,15 +93,16 @@ const pageCpu = (url, settle) => inBrowser(null, async (browser) => {
 });
 
 // Packing a player's photos in the page, the packer's loading included: 24
-// JPEGs of 12 megapixels (gradients under noise) made in the page first.
+// JPEGs of 12 megapixels (gradients under noise) made in the page first. The
+// time, and the CPU time of all the browser's processes meanwhile.
 const PHOTOS = 24;
 const packPhotos = (url) => inBrowser(null, async (browser) => {
   const page = await browser.newPage();
   await page.goto(url);
   await firstPicture(page);
-  return page.evaluate(async (count) => {
+  await page.evaluate(async (count) => {
     const w = 4000, h = 3000;
-    const files = [];
+    window.photos = [];
     for (let n = 0; n < count; ++n) {
       const canvas = new OffscreenCanvas(w, h);
       const context = canvas.getContext('2d');
@@ -118,12 +119,20 @@ const packPhotos = (url) => inBrowser(null, async (browser) => {
       }
       context.putImageData(image, 0, 0);
       const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
-      files.push(new File([blob], `photo-${n}.jpg`, { type: 'image/jpeg' }));
+      window.photos.push(new File([blob], `photo-${n}.jpg`, { type: 'image/jpeg' }));
     }
-    const t0 = performance.now();
-    const packed = await window.tarvolkPack.pack(files, () => {});
-    return { ms: performance.now() - t0, pictures: packed.bytes.length / 64768 };
   }, PHOTOS);
+  // The making of the photos left a gigabyte of garbage: collected first.
+  const cdp = await page.createCDPSession();
+  await cdp.send('HeapProfiler.collectGarbage');
+  await sleep(2000);
+  const cpu0 = treeCpu(browser.process().pid);
+  const result = await page.evaluate(async () => {
+    const t0 = performance.now();
+    const packed = await window.tarvolkPack.pack(window.photos, () => {});
+    return { ms: performance.now() - t0, pictures: packed.bytes.length / 64768 };
+  });
+  return { ...result, cpu: treeCpu(browser.process().pid) - cpu0 };
 });
 
 const server = await startServer(site);
@@ -214,6 +223,7 @@ try {
   const packing = await packPhotos(`${server.url}?seed=1`);
   if (packing.pictures !== PHOTOS + 3) throw new Error(`the packed set holds ${packing.pictures} pictures`);
   out('pack_photos_ms', packing.ms.toFixed(0));
+  out('pack_photos_cpu_s', packing.cpu.toFixed(1));
 } finally {
   server.stop();
 }

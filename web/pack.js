@@ -119,9 +119,11 @@
     }
     var workers = [];
     return packerCode().then(function (module) {
-      // Each worker holds a whole decoded image at a time: fewer where memory is short.
+      // Each worker holds a whole decoded image at a time, some 200 MB for a
+      // photo of 12 megapixels: fewer where memory is short.
       var hardware = navigator.hardwareConcurrency || 2;
-      var most = navigator.deviceMemory && navigator.deviceMemory < 4 ? 2 : 4;
+      var memory = navigator.deviceMemory || 4;
+      var most = memory >= 8 ? 6 : memory >= 4 ? 4 : 2;
       var count = Math.max(1, Math.min(most, hardware - 1, SCREENS + files.length));
       for (var i = 0; i < count; ++i) workers.push(startWorker(module));
       return workers[0].run({ kind: 'covers' });

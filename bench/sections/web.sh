@@ -24,7 +24,7 @@ section_web() {
   row "web: browser CPU (all processes), a blank page, for reference" "$(value blank_cpu_percent "$out")%" "-"
   row "web: browser CPU (all processes), waiting on the help picture" "$(value help_cpu_percent "$out")%" "<= 1% of a core"
   row "web: browser CPU (all processes), playing level 1" "$(value play_cpu_percent "$out")%" "<= 8% of a core"
-  row "web: packing 24 photos of 12 megapixels in the page, the packer's loading included" "$(value pack_photos_ms "$out") ms" "<= 10000 ms"
+  row "web: packing 24 photos of 12 megapixels in the page, the packer's loading included" "$(value pack_photos_ms "$out") ms ($(value pack_photos_cpu_s "$out") s of CPU)" "<= 10000 ms"
   row "web: tick period in the browser, median ($(value ticks_measured "$out") ticks)" "$(value tick_median_ms "$out") ms" "30.0 to 31.0 ms"
 }
 
