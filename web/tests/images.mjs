@@ -50,21 +50,3 @@ export function circle(width, height, radius) {
   }
   return { width, height, rgba };
 }
-
-// Width and height of the pixels of one colour in a 320x200 RGBA screen, and
-// their count.
-export function extent(rgba, [r, g, b]) {
-  let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity, n = 0;
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      const i = (y * 320 + x) * 4;
-      if (rgba[i] !== r || rgba[i + 1] !== g || rgba[i + 2] !== b) continue;
-      left = Math.min(left, x);
-      right = Math.max(right, x);
-      top = Math.min(top, y);
-      bottom = Math.max(bottom, y);
-      ++n;
-    }
-  }
-  return n ? { width: right - left + 1, height: bottom - top + 1, n } : null;
-}
