@@ -92,12 +92,61 @@ const pageCpu = (url, settle) => inBrowser(null, async (browser) => {
   return cpuShare(browser, seconds);
 });
 
+// Packing a player's photos in the page, the packer's loading included: 24
+// JPEGs of 12 megapixels (gradients under noise) made in the page first. The
+// time, and the CPU time of all the browser's processes meanwhile.
+const PHOTOS = 24;
+const packPhotos = (url) => inBrowser(null, async (browser) => {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await firstPicture(page);
+  await page.evaluate(async (count) => {
+    const w = 4000, h = 3000;
+    window.photos = [];
+    for (let n = 0; n < count; ++n) {
+      const canvas = new OffscreenCanvas(w, h);
+      const context = canvas.getContext('2d');
+      const image = context.createImageData(w, h);
+      const d = image.data;
+      for (let y = 0, i = 0; y < h; ++y) {
+        for (let x = 0; x < w; ++x, i += 4) {
+          const noise = (Math.random() - 0.5) * 40;
+          d[i] = 255 * (0.5 + 0.5 * Math.sin(n + 3 * x / w)) + noise;
+          d[i + 1] = 255 * y / h + noise;
+          d[i + 2] = 255 * (1 - x * y / (w * h)) - noise;
+          d[i + 3] = 255;
+        }
+      }
+      context.putImageData(image, 0, 0);
+      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      window.photos.push(new File([blob], `photo-${n}.jpg`, { type: 'image/jpeg' }));
+    }
+  }, PHOTOS);
+  // The making of the photos left a gigabyte of garbage: collected first.
+  const cdp = await page.createCDPSession();
+  await cdp.send('HeapProfiler.collectGarbage');
+  await sleep(2000);
+  const cpu0 = treeCpu(browser.process().pid);
+  const result = await page.evaluate(async () => {
+    const t0 = performance.now();
+    const packed = await window.tarvolkPack.pack(window.photos, () => {});
+    return { ms: performance.now() - t0, pictures: packed.bytes.length / 64768 };
+  });
+  return { ...result, cpu: treeCpu(browser.process().pid) - cpu0 };
+});
+
 const server = await startServer(site);
 try {
   // Download size: what a first visit transfers apart from the pictures.
   const js = readFileSync(join(site, 'tarvolk.js'));
   const wasm = readFileSync(join(site, 'tarvolk.wasm'));
   out('gzip_kb', ((gzipSync(js, { level: 9 }).length + gzipSync(wasm, { level: 9 }).length) / 1024).toFixed(1));
+  // The same with the packer of own images, loaded only when a player packs.
+  const packer = ['pack.js', 'pack-worker.js', 'tarvolk-pack.js', 'tarvolk-pack.wasm']
+    .map((name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length)
+    .reduce((a, b) => a + b, 0);
+  out('packer_gzip_kb', (packer / 1024).toFixed(1));
+  out('all_code_gzip_kb', ((gzipSync(js, { level: 9 }).length + gzipSync(wasm, { level: 9 }).length + packer) / 1024).toFixed(1));
 
   // Navigation to the first picture, a first visit: a fresh browser and
   // profile each time.
@@ -173,6 +222,11 @@ try {
     out('tick_median_ms', median(periods).toFixed(2));
     out('ticks_measured', periods.length);
   });
+
+  const packing = await packPhotos(`${server.url}?seed=1`);
+  if (packing.pictures !== PHOTOS + 3) throw new Error(`the packed set holds ${packing.pictures} pictures`);
+  out('pack_photos_ms', packing.ms.toFixed(0));
+  out('pack_photos_cpu_s', packing.cpu.toFixed(1));
 } finally {
   server.stop();
 }

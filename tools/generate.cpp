@@ -1,6 +1,5 @@
 #include "tools/generate.h"
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -9,40 +8,6 @@
 #include "tools/roles.h"
 
 namespace pics {
-
-namespace {
-constexpr std::size_t HELP = 1, FIRST_LEVEL = 3;
-constexpr int ROLE_COLOURS = 7;
-// How many pictures before one its cover is told apart from.
-constexpr std::size_t COVERS_REMEMBERED = 3;
-
-void paintRoles(const std::vector<std::int8_t>& roles, RawPicture& out) {
-    for (std::size_t i = 0; i < roles.size() && i < out.pixels.size(); ++i)
-        if (roles[i] != gen::NO_ROLE) out.pixels[i] = static_cast<std::uint8_t>(roles[i]);
-}
-
-}  // namespace
-
-void makePicture(const gen::Art& art, std::size_t order, RawPicture& out) {
-    quantise(art.image, out);
-    chooseRoles(out, order);
-    paintRoles(art.roles, out);
-}
-
-void showFirstLevelsColoursInHelp(std::vector<RawPicture>& set) {
-    if (set.size() <= FIRST_LEVEL) return;
-    RawPicture help = set[HELP];
-    std::copy_n(set[FIRST_LEVEL].palette.begin(), 3 * ROLE_COLOURS, help.palette.begin());
-    // A player's own first level may bring colours the help's text is full of.
-    if (checkRoles(help).empty()) set[HELP] = help;
-}
-
-std::vector<Rgb> coversBefore(const std::vector<RawPicture>& set, std::size_t i) {
-    std::vector<Rgb> covers;
-    for (std::size_t k = i > COVERS_REMEMBERED ? i - COVERS_REMEMBERED : 0; k < i; ++k)
-        covers.push_back(paletteEntry(set[k], 3));
-    return covers;
-}
 
 std::vector<RawPicture> defaultSet() {
     const std::size_t levels = gen::levelArtCount();

@@ -110,19 +110,6 @@ bool identify(const std::string& path, Format& format, long long& w, long long& 
     return known;
 }
 
-bool sizeAllowed(long long w, long long h, const std::string& path, std::string& error) {
-    if (w <= 0 || h <= 0) {
-        error = path + ": the image has no pixels";
-        return false;
-    }
-    if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS) {
-        error = path + ": the image is too large (" + std::to_string(w) + " x " + std::to_string(h) +
-                "; at most 16384 pixels a side and 100 million in all)";
-        return false;
-    }
-    return true;
-}
-
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };

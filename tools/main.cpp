@@ -3,6 +3,7 @@
 #include "tools/colour.h"
 #include "tools/contrast.h"
 #include "tools/generate.h"
+#include "tools/image_file.h"
 #include "tools/pack.h"
 #include "tools/picfile.h"
 
@@ -52,18 +53,20 @@ int cmdGenerate(const std::string& out) {
 int cmdPack(const std::string& out, const std::vector<std::string>& images, bool defaultScreens) {
     std::vector<pics::RawPicture> pictures;
     if (defaultScreens) {
-        for (const pics::gen::Art& art :
-             {pics::gen::titleScreen(), pics::gen::helpScreen(), pics::gen::scoresScreen()}) {
-            pictures.emplace_back();
-            pics::makePicture(art, pictures.size() - 1, pictures.back());
-        }
+        pictures.resize(pics::SCREEN_PICTURES);
+        for (std::size_t i = 0; i < pics::SCREEN_PICTURES; ++i) pics::makeScreenPicture(i, pictures[i]);
     }
     for (const std::string& path : images) {
-        pictures.emplace_back();
+        pics::RgbaImage image;
+        pics::PreparedPicture prepared;
         std::string error;
-        if (!pics::packImage(path, pictures.size() - 1, pics::coversBefore(pictures, pictures.size() - 1),
-                             pictures.back(), error))
-            return fail(error);
+        if (!pics::loadImage(path, image, error)) return fail(error);
+        const std::string warning = pics::smallImageWarning(image, path);
+        if (!warning.empty()) std::fprintf(stderr, "tarvolk-pics: warning: %s\n", warning.c_str());
+        if (!pics::preparePicture(image, path, prepared, error)) return fail(error);
+        pictures.emplace_back();
+        pics::finishPicture(prepared, pictures.size() - 1, pics::coversBefore(pictures, pictures.size() - 1),
+                            pictures.back());
     }
     if (defaultScreens) pics::showFirstLevelsColoursInHelp(pictures);
     if (pictures.size() <= 3)

@@ -1,7 +1,6 @@
 #include "tools/pack.h"
 
 #include "tools/colour.h"
-#include "tools/image_file.h"
 
 #include <libimagequant.h>
 
@@ -160,45 +159,10 @@ bool keepExactly(const std::vector<int>& keys, RawPicture& out) {
     return true;
 }
 
-}  // namespace
-
-bool packImage(const std::string& path, std::size_t order, const std::vector<Rgb>& avoid, RawPicture& out,
-               std::string& error) {
-    RgbaImage image;
-    return loadImage(path, image, error) && packPixels(image, path, order, avoid, out, error);
-}
-
-bool packPixels(const RgbaImage& image, const std::string& path, std::size_t order, const std::vector<Rgb>& avoid,
-                RawPicture& out, std::string& error) {
-    const Source src{&image};
-    const double enlarged = coverScale(image.w, image.h);
-    if (enlarged > 2)
-        std::fprintf(stderr,
-                     "tarvolk-pics: warning: %s is small (%d x %d): enlarged %.1f times to fill the "
-                     "screen, it will look coarse; 320 x 240 or more looks best\n",
-                     path.c_str(), image.w, image.h, enlarged);
-    out = RawPicture{};
-    // An image whose colours fit keeps them: no blending, no dithering.
-    if (colourCount(src, FREE_COLOURS) <= FREE_COLOURS) {
-        const std::vector<int> keys = fitExact(src);
-        keepExactly(keys, out);
-        chooseRoles(out, order, avoid);
-        return true;
-    }
-    std::vector<unsigned char> fitted = fitBlended(src);
-    {
-        // Blending may still leave few enough colours.
-        std::vector<int> keys(std::size_t(SCREEN_W) * SCREEN_H);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            keys[i] = (Source::six(fitted[4 * i]) << 12) | (Source::six(fitted[4 * i + 1]) << 6) |
-                      Source::six(fitted[4 * i + 2]);
-        if (keepExactly(keys, out)) {
-            chooseRoles(out, order, avoid);
-            return true;
-        }
-        out = RawPicture{};
-    }
-
+// The screen's RGBA reduced to the free entries; only here are there more
+// colours than fit: dithering spreads the difference.
+bool quantiseBlended(const std::vector<unsigned char>& fitted, const std::string& name, RawPicture& out,
+                     std::string& error) {
     liq_attr* attr = liq_attr_create();
     liq_set_max_colors(attr, FREE_COLOURS);
     // The DAC keeps six bits: let the quantiser know.
@@ -208,10 +172,9 @@ bool packPixels(const RgbaImage& image, const std::string& path, std::size_t ord
     if (!img || liq_image_quantize(img, attr, &res) != LIQ_OK) {
         if (img) liq_image_destroy(img);
         liq_attr_destroy(attr);
-        error = path + ": the image could not be reduced to 249 colours";
+        error = name + ": the image could not be reduced to 249 colours";
         return false;
     }
-    // Only here are there more colours than fit: dithering spreads the difference.
     liq_set_dithering_level(res, 1.0f);
     std::vector<unsigned char> indices(IMAGE_BYTES);
     liq_write_remapped_image(res, img, indices.data(), indices.size());
@@ -226,8 +189,68 @@ bool packPixels(const RgbaImage& image, const std::string& path, std::size_t ord
     liq_result_destroy(res);
     liq_image_destroy(img);
     liq_attr_destroy(attr);
-    chooseRoles(out, order, avoid);
     return true;
+}
+
+// Entries 7 on and the pixels: the image's own colours where they fit, else
+// quantised and dithered.
+bool quantiseImage(const Source& src, const std::string& name, RawPicture& out, std::string& error) {
+    // An image whose colours fit keeps them: no blending, no dithering.
+    if (colourCount(src, FREE_COLOURS) <= FREE_COLOURS) return keepExactly(fitExact(src), out);
+    const std::vector<unsigned char> fitted = fitBlended(src);
+    {
+        // Blending may still leave few enough colours.
+        std::vector<int> keys(std::size_t(SCREEN_W) * SCREEN_H);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = (Source::six(fitted[4 * i]) << 12) | (Source::six(fitted[4 * i + 1]) << 6) |
+                      Source::six(fitted[4 * i + 2]);
+        if (keepExactly(keys, out)) return true;
+        out = RawPicture{};
+    }
+    return quantiseBlended(fitted, name, out, error);
+}
+
+}  // namespace
+
+bool sizeAllowed(long long w, long long h, const std::string& name, std::string& error) {
+    if (w <= 0 || h <= 0) {
+        error = name + ": the image has no pixels";
+        return false;
+    }
+    if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS) {
+        error = name + ": the image is too large (" + std::to_string(w) + " x " + std::to_string(h) +
+                "; at most 16384 pixels a side and 100 million in all)";
+        return false;
+    }
+    return true;
+}
+
+std::string smallImageWarning(const RgbaImage& image, const std::string& name) {
+    const double enlarged = coverScale(image.w, image.h);
+    if (enlarged <= 2) return {};
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " is small (%d x %d): enlarged %.1f times to fill the screen, it will look coarse; 320 x 240 or "
+                  "more looks best",
+                  image.w, image.h, enlarged);
+    return name + text;
+}
+
+bool preparePicture(const RgbaImage& image, const std::string& name, PreparedPicture& out, std::string& error) {
+    if (!sizeAllowed(image.w, image.h, name, error)) return false;
+    if (image.pixels.size() != std::size_t(image.w) * std::size_t(image.h) * 4) {
+        error = name + ": the image's pixels do not match its size";
+        return false;
+    }
+    out.picture = RawPicture{};
+    if (!quantiseImage(Source{&image}, name, out.picture, error)) return false;
+    out.options = roleOptions(out.picture);
+    return true;
+}
+
+void finishPicture(const PreparedPicture& prepared, std::size_t order, const std::vector<Rgb>& avoid, RawPicture& out) {
+    out = prepared.picture;
+    setRoles(out, *prepared.options, order, avoid);
 }
 
 }  // namespace pics

@@ -44,16 +44,18 @@ bool readPictures(const std::string& path, FileShape& shape,
     return ok;
 }
 
+void encodePicture(const RawPicture& p, std::uint8_t* out) {
+    for (int i = 0; i < PALETTE_BYTES; ++i) out[i] = static_cast<std::uint8_t>((p.palette[i] & 63) ^ PICTURE_KEY);
+    for (int i = 0; i < IMAGE_BYTES; ++i) out[PALETTE_BYTES + i] = static_cast<std::uint8_t>(p.pixels[i] ^ PICTURE_KEY);
+}
+
 bool writePictures(const std::string& path, const std::vector<RawPicture>& pictures, std::string& error) {
     return files::replaceFile(
         path,
         [&](std::FILE* f) {
             std::vector<std::uint8_t> buf(PICTURE_BYTES);
             for (const RawPicture& p : pictures) {
-                for (int i = 0; i < PALETTE_BYTES; ++i)
-                    buf[i] = static_cast<std::uint8_t>((p.palette[i] & 63) ^ PICTURE_KEY);
-                for (int i = 0; i < IMAGE_BYTES; ++i)
-                    buf[PALETTE_BYTES + i] = static_cast<std::uint8_t>(p.pixels[i] ^ PICTURE_KEY);
+                encodePicture(p, buf.data());
                 if (!files::writeAll(f, buf.data(), buf.size())) return false;
             }
             return true;

@@ -31,6 +31,10 @@ struct FileShape {
 bool readPictures(const std::string& path, FileShape& shape,
                   const std::function<bool(std::uint64_t index, const RawPicture&)>& visit, std::string& error);
 
+// A picture as the file stores it: components masked to six bits, every byte
+// scrambled; PICTURE_BYTES at out.
+void encodePicture(const RawPicture& picture, std::uint8_t* out);
+
 // Writes a new file and renames it over PATH, so PATH is either complete or
 // untouched. Components are masked to six bits. False with a message on failure.
 bool writePictures(const std::string& path, const std::vector<RawPicture>& pictures, std::string& error);

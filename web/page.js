@@ -225,21 +225,27 @@
 
   // --- Own pictures ----------------------------------------------------------------
 
+  // Resolves to whether the pictures were kept (the page then starts again).
   function keepPictures(bytes, name) {
     return host().keepPictures(bytes).then(function (why) {
       if (why) {
         say('Cannot use ' + name + ': ' + why + '. The pictures in use stay; the high scores are kept.');
-        return;
+        return false;
       }
       say(bytes ? 'Your pictures are kept in this browser; starting again.' : 'Back to the default pictures; starting again.');
       setTimeout(function () { location.reload(); }, 300);
+      return true;
     });
   }
 
-  $('pictures').addEventListener('change', function (e) {
-    var file = e.target.files && e.target.files[0];
-    e.target.value = '';
-    if (!file) return;
+  // A pictures file, or images to pack into one (pack.js).
+  function takeFiles(files) {
+    if (!files.length || (window.tarvolkPack && window.tarvolkPack.take(files))) return;
+    var file = files[0];
+    if (files.length > 1) {
+      say('Choose one pictures file at a time, or images. The pictures in use stay.');
+      return;
+    }
     // Checked before it is read whole: a huge file is refused at once.
     if (file.size > 1000 * 64768) {
       say('Cannot use ' + file.name + ': it is far too large for a pictures file. The high scores are kept.');
@@ -248,6 +254,12 @@
     file.arrayBuffer().then(function (buffer) {
       return keepPictures(new Uint8Array(buffer), file.name);
     });
+  }
+
+  $('pictures').addEventListener('change', function (e) {
+    var files = Array.prototype.slice.call(e.target.files || []);
+    e.target.value = '';
+    takeFiles(files);
   });
   $('default-pictures').addEventListener('click', function () {
     keepPictures(null, 'the default pictures');
@@ -292,6 +304,9 @@
     host: host,
     isPaused: function () { return paused; },
     touchUsed: window.matchMedia && window.matchMedia('(pointer: coarse)').matches,
+    say: say,
+    keepPictures: keepPictures,
+    takeFiles: takeFiles,
     askName: function () {},
   };
 })();

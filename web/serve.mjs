@@ -16,6 +16,7 @@ const TYPES = {
   '.png': 'image/png',
   '.pic': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 const args = process.argv.slice(2);
