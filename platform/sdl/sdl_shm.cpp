@@ -1,8 +1,5 @@
 #include "platform/sdl/sdl_shm.h"
 
-#include <system_error>
-#include <thread>
-
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -12,7 +9,8 @@ namespace sdl::shm {
 
 namespace {
 
-// One request to the kernel where it can, else a write to each page.
+// Every page at once: on some machines each fresh page costs tens of
+// microseconds when the first drawing faults it in alone.
 void bringIn(char* pixels, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     if (madvise(pixels, bytes, MADV_POPULATE_WRITE) == 0) return;
@@ -20,6 +18,8 @@ void bringIn(char* pixels, std::size_t bytes) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     for (std::size_t at = 0; at < bytes; at += page) static_cast<volatile char*>(pixels)[at] = 0;
 }
+
+}  // namespace
 
 Segment make(std::size_t bytes) {
     Segment s;
@@ -35,51 +35,9 @@ Segment make(std::size_t bytes) {
     return s;
 }
 
-struct Prepared {
-    std::thread maker;
-    Segment segment;
-};
-
-Prepared& prepared() {
-    static auto* p = new Prepared;  // never destroyed: the thread may still run at exit
-    return *p;
-}
-
-Segment finishPrepared() {
-    Prepared& p = prepared();
-    if (p.maker.joinable()) p.maker.join();
-    Segment s = p.segment;
-    p.segment = Segment{};
-    return s;
-}
-
-}  // namespace
-
-void prepare(std::size_t bytes) {
-    forget();
-    Prepared& p = prepared();
-    try {
-        p.maker = std::thread([&p, bytes] { p.segment = make(bytes); });
-    } catch (const std::system_error&) {
-        // No thread: the segment is made when it is needed.
-    }
-}
-
-Segment take(std::size_t bytes) {
-    Segment s = finishPrepared();
-    if (s.id >= 0 && s.bytes >= bytes) return s;
-    release(s);
-    return make(bytes);
-}
-
 void release(Segment& segment) {
     if (segment.pixels) shmdt(segment.pixels);
     segment = Segment{};
-}
-
-void forget() {
-    Segment s = finishPrepared();
-    release(s);
 }
 
 }  // namespace sdl::shm

@@ -1,7 +1,4 @@
-// Memory the X server reads the window's pixels from. On some machines each
-// fresh page of memory costs tens of microseconds, and a window's pixels are
-// hundreds of pages: they are made ready on a thread of their own while the
-// window system starts.
+// Memory the X server reads the window's pixels from.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +13,9 @@ struct Segment {
     std::size_t bytes = 0;
 };
 
-// Starts making a segment of bytes on a thread of its own.
-void prepare(std::size_t bytes);
-// A segment of at least bytes with every page in memory: the prepared one
-// when it is large enough, else a new one. None when none can be made.
-Segment take(std::size_t bytes);
-// Unmaps a segment taken.
+// A segment of bytes with every page in memory; none when none can be made.
+Segment make(std::size_t bytes);
+// Unmaps a segment.
 void release(Segment& segment);
-// Lets the prepared segment go unused.
-void forget();
 
 }  // namespace sdl::shm

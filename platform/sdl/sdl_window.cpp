@@ -3,7 +3,6 @@
 #include "platform/sdl/sdl_state.h"
 
 #include "platform/replay.h"
-#include "platform/sdl/sdl_shm.h"
 #include "platform/sdl/sdl_x11.h"
 
 #include <algorithm>
@@ -61,10 +60,6 @@ void noDisplay() {
 
 namespace {
 
-// The window's size at most: 320x240 times this; its pixels' bytes.
-constexpr int MOST_TIMES = 3;
-constexpr std::size_t MOST_BYTES = std::size_t{320 * MOST_TIMES} * (240 * MOST_TIMES) * 4;
-
 bool fullscreen(SDL_Window* window) {
     return windowState().ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -97,10 +92,10 @@ void setFullscreen(SDL_Window* window, bool on) {
 
 SDL_Window* createWindow() {
     State& s = windowState();
-    int k = MOST_TIMES;  // times 320x240, less when the desktop is smaller
+    int k = 3;  // times 320x240, less when the desktop is smaller
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        k = std::clamp(std::min(usable.w / 320, usable.h / 240), 1, MOST_TIMES);
+        k = std::clamp(std::min(usable.w / 320, usable.h / 240), 1, 3);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // Shown once in full screen, which is made in one of two ways.
     if (s.startFullscreen) flags |= SDL_WINDOW_HIDDEN;
@@ -179,17 +174,12 @@ void openGraphics() {
     if (s.window) return;
     sdl::installEndSignals();
     sdl::prepareSdl();
-    // The window's pixels for the CPU path on X, made while SDL starts; a
-    // window in full screen is of a size not known yet.
-    const char* x11 = SDL_getenv("DISPLAY");
-    if (x11 && *x11 && !s.startFullscreen) sdl::shm::prepare(sdl::MOST_BYTES);
     if (!sdl::startVideo()) sdl::noDisplay();
     s.videoUp = true;
     s.window = sdl::createWindow();
     if (!s.window) sdl::noWindow();
     sdl::chooseRenderer();
     s.xFd = sdl::x11::attach(s.window);
-    if (s.renderer || s.xFd < 0) sdl::shm::forget();
     sdl::readRefreshRate();
     SDL_StartTextInput();
     sdl::startGamepads();

@@ -184,7 +184,7 @@ bool makeCanvas(int w, int h) {
     if (!c.image) return false;
     shm::Segment segment;
     if (sameLayout(c.image, 0xFF0000, 0xFF00, 0xFF))
-        segment = shm::take(static_cast<std::size_t>(c.image->bytes_per_line) * c.image->height);
+        segment = shm::make(static_cast<std::size_t>(c.image->bytes_per_line) * c.image->height);
     bool ok = segment.id >= 0;
     if (ok) {
         c.info.shmid = segment.id;

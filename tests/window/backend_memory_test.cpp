@@ -1,6 +1,6 @@
-// The window's pixels in memory shared with the X server: made ahead for the
-// largest window, they serve a smaller one exactly, and no ending of the
-// program leaves them behind in the system.
+// The window's pixels in memory shared with the X server: a window opened
+// smaller on a small desktop shows the frame exactly, and no ending of the
+// program leaves that memory behind in the system.
 #include "fixtures.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_testing.h"
@@ -54,9 +54,9 @@ protected:
     std::unique_ptr<XServer> x_;
 };
 
-// A desktop of 800x600 takes a window of twice 320x240, whose pixels come
-// from memory made for three times: the picture is exact all the same.
-TEST_F(BackendMemory, AWindowSmallerThanTheLargestShowsTheFrameExactly) {
+// A desktop of 800x600 takes a window of twice 320x240, not three times, and
+// the picture in it is exact.
+TEST_F(BackendMemory, AWindowOnASmallDesktopIsSmallerAndShowsTheFrameExactly) {
     start("800x600x24");
     platform::openGraphics();
     SDL_Window* win = sdl::testing::window();
@@ -95,31 +95,25 @@ int segmentsMadeBy(pid_t pid) {
     return n;
 }
 
-class BackendMemoryKilled : public BackendMemory, public ::testing::WithParamInterface<const char*> {};
-
-// Killed once its window shows, on either path, a program leaves none: the
-// X server lets go of its share when the connection drops.
-TEST_P(BackendMemoryKilled, LeavesNoSharedMemoryBehind) {
+// Killed once its window shows, a program leaves none: the X server lets go
+// of its share when the connection drops.
+TEST_F(BackendMemory, KilledLeavesNoSharedMemoryBehind) {
     start("1280x1024x24");
-    setenv("TARVOLK_RENDER", GetParam(), 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         platform::openGraphics();
+        if (!sdl::testing::cpuPath()) std::_Exit(2);
         raise(SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the program did not get to its window";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the program did not get to its window on the CPU path";
     const auto end = xsession::Clock::now() + xsession::patience();
     while (segmentsMadeBy(child) > 0 && xsession::Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(segmentsMadeBy(child), 0);
-    unsetenv("SDL_RENDER_DRIVER");
 }
-
-INSTANTIATE_TEST_SUITE_P(Paths, BackendMemoryKilled, ::testing::Values("cpu", "gpu"),
-                         [](const auto& p) { return std::string(p.param); });
 
 }  // namespace
