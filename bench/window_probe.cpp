@@ -15,6 +15,7 @@
 #include "fixtures.h"
 #include "formats/palette.h"
 #include "formats/pictures.h"
+#include "window_grab.h"
 #include "xsession.h"
 
 #include <algorithm>
@@ -70,40 +71,7 @@ Window findTarvolk() {
     return found;
 }
 
-struct Shot {
-    int x, y, w, h;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(int wx, int wy) const { return px[static_cast<std::size_t>(wy) * w + wx]; }
-};
-
-Shot grab(Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(gDisplay, w, &a);
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(gDisplay, w, DefaultRootWindow(gDisplay), 0, 0, &rx, &ry, &child);
-    Shot s{rx, ry, a.width, a.height, {}};
-    XImage* img = XGetImage(gDisplay, DefaultRootWindow(gDisplay), rx, ry, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!img) return s;
-    s.px.resize(static_cast<std::size_t>(a.width) * a.height);
-    // Read straight from the image when it is plain 32-bit pixels: a poll
-    // should cost the transfer, not a call per pixel.
-    const bool direct =
-        img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->blue_mask == 0xFF && img->byte_order == LSBFirst;
-    for (int y = 0; y < a.height; ++y) {
-        std::uint32_t* out = s.px.data() + static_cast<std::size_t>(y) * a.width;
-        if (direct) {
-            std::memcpy(out, img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line,
-                        static_cast<std::size_t>(a.width) * 4);
-            for (int x = 0; x < a.width; ++x) out[x] &= 0xFFFFFF;
-        } else {
-            for (int x = 0; x < a.width; ++x) out[x] = static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(img);
-    return s;
-}
+Shot grab(Window w) { return grab(gDisplay, w); }
 
 // Where frame pixel (fx, fy) lands in the window: the 4:3 picture centred in it.
 struct Layout {
@@ -122,12 +90,15 @@ struct Layout {
 };
 
 bool anyLit(const Shot& s) {
-    return std::any_of(s.px.begin(), s.px.end(), [](std::uint32_t p) { return p != 0; });
+    for (int y = 0; y < s.h && !s.empty(); ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (s.at(x, y) != 0) return true;
+    return false;
 }
 
 // Picture k fills the window's 4:3 area (sampled every few pixels).
 bool showsPicture(const Shot& s, const std::string& file, int k) {
-    if (s.w <= 0 || s.px.empty()) return false;
+    if (s.w <= 0 || s.empty()) return false;
     const Layout l(s);
     for (int vy = 1; vy < l.h; vy += 7)
         for (int vx = 1; vx < l.w; vx += 5)
@@ -137,7 +108,7 @@ bool showsPicture(const Shot& s, const std::string& file, int k) {
 
 // The level's frame line in the cover colour and the bottom strip black.
 bool showsPlayfield(const Shot& s, const std::string& file) {
-    if (s.w <= 0 || s.px.empty()) return false;
+    if (s.w <= 0 || s.empty()) return false;
     // Palette entry 3 of the level's picture: the cover and the frame.
     std::uint32_t coverEntry = 0;
     for (int i = 0; i < 3; ++i) {

@@ -29,8 +29,8 @@ section_window_startup() {
   window_probe startup 10 || return 0
   local out=$work/window-startup.out
   row "tarvolk start to mapped window: median of 10" "$(value window_median_ms "$out") ms" "-"
-  row "tarvolk start to first intro frame: median of 10" "$(value first_frame_median_ms "$out") ms" "<= 150 ms"
-  row "tarvolk start to first intro frame: slowest of 10" "$(value first_frame_max_ms "$out") ms" "-"
+  row "tarvolk start to first intro frame: median of 10" "$(value first_frame_median_ms "$out") ms" "<= 120 ms"
+  row "tarvolk start to first intro frame: slowest of 10" "$(value first_frame_max_ms "$out") ms" "<= 150 ms"
 }
 
 # play_rows SIZE LABEL OWN_TARGET X_TARGET

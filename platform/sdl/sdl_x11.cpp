@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_x11.h"
 
+#include "platform/sdl/sdl_shm.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,7 +12,6 @@
 #include <utility>
 
 #include <dlfcn.h>
-#include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace sdl::x11 {
@@ -181,14 +182,14 @@ bool makeCanvas(int w, int h) {
     c.image = l.ext.createImage(l.display, l.visual, static_cast<unsigned>(l.depth), ZPixmap, nullptr, &c.info,
                                 static_cast<unsigned>(w), static_cast<unsigned>(h));
     if (!c.image) return false;
-    c.info.shmid =
-        sameLayout(c.image, 0xFF0000, 0xFF00, 0xFF)
-            ? shmget(IPC_PRIVATE, static_cast<std::size_t>(c.image->bytes_per_line) * c.image->height, IPC_CREAT | 0600)
-            : -1;
-    c.info.shmaddr = c.info.shmid >= 0 ? static_cast<char*>(shmat(c.info.shmid, nullptr, 0)) : nullptr;
-    bool ok = c.info.shmaddr && c.info.shmaddr != reinterpret_cast<char*>(-1);
+    shm::Segment segment;
+    if (sameLayout(c.image, 0xFF0000, 0xFF00, 0xFF))
+        segment = shm::make(static_cast<std::size_t>(c.image->bytes_per_line) * c.image->height);
+    bool ok = segment.id >= 0;
     if (ok) {
-        c.image->data = c.info.shmaddr;
+        c.info.shmid = segment.id;
+        c.info.shmaddr = segment.pixels;
+        c.image->data = segment.pixels;
         c.info.readOnly = True;
         // A server elsewhere on the network refuses: ask once, with the
         // answer awaited and its error kept from the program's handler.
@@ -197,9 +198,8 @@ bool makeCanvas(int w, int h) {
         ok = l.ext.attach(l.display, &c.info) && (l.x.sync(l.display, False), !attachFailed);
         l.x.setErrorHandler(previous);
         l.replied = true;
-        if (!ok) shmdt(c.info.shmaddr);
+        if (!ok) shm::release(segment);
     }
-    if (c.info.shmid >= 0) shmctl(c.info.shmid, IPC_RMID, nullptr);  // gone once both let go
     if (!ok) {
         c.image->data = nullptr;
         XDestroyImage(c.image);

@@ -176,14 +176,14 @@ inline bool writePng(const fs::path& path, const Image& img) {
 // parallel tests never race for a number.
 class XServer {
 public:
-    XServer(const fs::path& logDir) {
+    explicit XServer(const fs::path& logDir, const std::string& screen = "1280x1024x24") {
         std::string xvfb = onPath("Xvfb");
         if (xvfb.empty()) throw std::runtime_error("Xvfb not found (scripts/setup --test installs xvfb)");
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
         server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            fs::path{}, std::map<std::string, std::string>{}, logDir / "xvfb.out", logDir / "xvfb.log", fds[1]);
+            std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, fs::path{},
+            std::map<std::string, std::string>{}, logDir / "xvfb.out", logDir / "xvfb.log", fds[1]);
         close(fds[1]);
         std::string number;
         char c;
