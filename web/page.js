@@ -119,6 +119,8 @@
       else loaded();
     },
     onFirstPicture: loaded,
+    // The game waits for the rest of its pictures.
+    onLoading: function (on) { $('loading').hidden = !on; },
     onPaused: function (on) {
       $('paused').hidden = !on;
       $('pause').setAttribute('aria-pressed', String(on));
