@@ -197,6 +197,12 @@ Module.tarvolkHost = (function () {
     });
   }
 
+  // The storage's database is opened while the code compiles, so that
+  // reading it back below does not wait for that too.
+  Promise.resolve().then(function () {
+    if (typeof indexedDB !== 'undefined' && typeof IDBFS !== 'undefined') IDBFS.getDB(STORE_DIR, function () {});
+  }).catch(function () {});
+
   // The files are made once the code's memory exists: the memory file system
   // writes through it, and a write before it is there throws (a stored table
   // read back while the code still compiled was lost so). The default
