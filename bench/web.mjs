@@ -1,11 +1,12 @@
 // The web edition's figures in headless Chromium (software rendering, an
 // 800x600 page), printed as key=value lines for bench/sections/web.sh:
 //
-//   node bench/web.mjs SITE [SECONDS]
+//   node bench/web.mjs SITE [SECONDS] [load]
 //
 // SITE is a folder made by scripts/build-web. Each case runs in a browser of
 // its own. The CPU figures add up every process of the browser over SECONDS
-// (default 20) of the same page.
+// (default 20) of the same page. With `load` only the page's loading is
+// measured.
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -13,6 +14,7 @@ import { launch, scratchDir, sleep, startServer } from '../web/tests/harness.mjs
 
 const site = resolve(process.argv[2] || 'build/web-site');
 const seconds = Number(process.argv[3] || 20);
+const loadOnly = process.argv[4] === 'load';
 const TICK_MS = 30;
 
 const out = (key, value) => console.log(`${key}=${value}`);
@@ -57,6 +59,14 @@ const firstPicture = async (page) => {
     { polling: 20, timeout: 20000 });
   return page.evaluate(() => Module.tarvolkHost.stats.firstPictureMs);
 };
+
+// What came over the network for the requests made before the first picture
+// (headers and bodies as sent, compressed or not): those still under way
+// then count whole, those begun after it not at all.
+const bytesBefore = (page, ms) => page.evaluate((ms) => {
+  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+  return entries.filter((e) => e.startTime < ms).reduce((sum, e) => sum + e.transferSize, 0);
+}, ms);
 
 // A browser just started works for some seconds (over a core here): the
 // cases begin once a second of it costs under 5% of a core, or after 30 s.
@@ -151,15 +161,21 @@ try {
   // Navigation to the first picture, a first visit: a fresh browser and
   // profile each time.
   const firsts = [];
+  const sent = [];
   for (let i = 0; i < 10; ++i) {
     firsts.push(await inBrowser(null, async (browser) => {
       const page = await browser.newPage();
       await page.goto(`${server.url}?seed=1`, { waitUntil: 'domcontentloaded' });
-      return firstPicture(page);
+      const ms = await firstPicture(page);
+      // Requests end after it too: counted once the page has loaded.
+      await page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
+      sent.push(await bytesBefore(page, ms));
+      return ms;
     }));
   }
   out('first_picture_median_ms', median(firsts).toFixed(0));
   out('first_picture_max_ms', Math.max(...firsts).toFixed(0));
+  out('bytes_before_first_picture_kb', (median(sent) / 1024).toFixed(0));
 
   // The same offline, a returning player: one visit online keeps the build
   // in the service worker; then a new start of the browser on that profile,
@@ -194,39 +210,41 @@ try {
   out('offline_first_picture_median_ms', median(offline).toFixed(0));
   out('offline_first_picture_max_ms', Math.max(...offline).toFixed(0));
 
-  // For reference: a browser showing a blank page.
-  out('blank_cpu_percent', (await pageCpu('about:blank', 2000)).toFixed(2));
+  if (!loadOnly) {
+    // For reference: a browser showing a blank page.
+    out('blank_cpu_percent', (await pageCpu('about:blank', 2000)).toFixed(2));
 
-  // Waiting on the help picture, past the title's 2 s and both fades.
-  out('help_cpu_percent', (await pageCpu(`${server.url}?seed=1`, 5000)).toFixed(2));
+    // Waiting on the help picture, past the title's 2 s and both fades.
+    out('help_cpu_percent', (await pageCpu(`${server.url}?seed=1`, 5000)).toFixed(2));
 
-  // Playing level 1: a key on the title goes straight to it; the player
-  // stands ashore while the balls move, so every tick changes the frame. The
-  // page stays open until its sleeps are read.
-  await inBrowser(null, async (browser) => {
-    const page = await browser.newPage();
-    await page.goto(`${server.url}?seed=1`);
-    await firstPicture(page);
-    await sleep(1000);
-    await page.keyboard.press('Space');
-    await sleep(3000);
-    const since = await page.evaluate(() => performance.now());
-    const presents = () => page.evaluate(() => Module.tarvolkHost.stats.presents);
-    const presentsBefore = await presents();
-    out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
-    out('play_presents', (await presents()) - presentsBefore);
-    const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
-    const starts = [];
-    for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);
-    const periods = starts.slice(1).map((t, i) => t - starts[i]).filter((d) => d < 100);
-    out('tick_median_ms', median(periods).toFixed(2));
-    out('ticks_measured', periods.length);
-  });
+    // Playing level 1: a key on the title goes straight to it; the player
+    // stands ashore while the balls move, so every tick changes the frame. The
+    // page stays open until its sleeps are read.
+    await inBrowser(null, async (browser) => {
+      const page = await browser.newPage();
+      await page.goto(`${server.url}?seed=1`);
+      await firstPicture(page);
+      await sleep(1000);
+      await page.keyboard.press('Space');
+      await sleep(3000);
+      const since = await page.evaluate(() => performance.now());
+      const presents = () => page.evaluate(() => Module.tarvolkHost.stats.presents);
+      const presentsBefore = await presents();
+      out('play_cpu_percent', (await cpuShare(browser, seconds)).toFixed(2));
+      out('play_presents', (await presents()) - presentsBefore);
+      const sleeps = await page.evaluate(() => Module.tarvolkHost.stats.sleeps);
+      const starts = [];
+      for (let i = 0; i < sleeps.length; i += 2) if (sleeps[i] >= since && sleeps[i + 1] === TICK_MS) starts.push(sleeps[i]);
+      const periods = starts.slice(1).map((t, i) => t - starts[i]).filter((d) => d < 100);
+      out('tick_median_ms', median(periods).toFixed(2));
+      out('ticks_measured', periods.length);
+    });
 
-  const packing = await packPhotos(`${server.url}?seed=1`);
-  if (packing.pictures !== PHOTOS + 3) throw new Error(`the packed set holds ${packing.pictures} pictures`);
-  out('pack_photos_ms', packing.ms.toFixed(0));
-  out('pack_photos_cpu_s', packing.cpu.toFixed(1));
+    const packing = await packPhotos(`${server.url}?seed=1`);
+    if (packing.pictures !== PHOTOS + 3) throw new Error(`the packed set holds ${packing.pictures} pictures`);
+    out('pack_photos_ms', packing.ms.toFixed(0));
+    out('pack_photos_cpu_s', packing.cpu.toFixed(1));
+  }
 } finally {
   server.stop();
 }

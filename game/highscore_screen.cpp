@@ -44,7 +44,7 @@ void drawYourScore(std::int32_t score) {
 }
 
 void Game::showHighScores() {
-    PicturesFile pictures([this](const files::InputFile&) {
+    PicturesFile pictures(HIGH_SCORES_PICTURE + 1, [this](const files::InputFile&) {
         // No table to show and no name to ask for, but the score made is
         // saved, unnamed, before the program ends.
         const int p = highScoreInsertionPoint(highScores, score);

@@ -12,7 +12,7 @@ void Game::startLevel(std::int16_t n) {
     timer = 0.0;
     if (n == 1) score = 0;
 
-    PicturesFile file([this](const files::InputFile& f) { cantOpenPictures(f); });
+    PicturesFile file(ALL_PICTURES, [this](const files::InputFile& f) { cantOpenPictures(f); });
 
     delete picture;
     picture = nullptr;

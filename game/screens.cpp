@@ -68,7 +68,7 @@ void Game::cantOpenPictures(const files::InputFile& file) {
 }
 
 void Game::showIntro() {
-    PicturesFile pictures([this](const files::InputFile& f) { cantOpenPictures(f); });
+    PicturesFile pictures(HELP_PICTURE + 1, [this](const files::InputFile& f) { cantOpenPictures(f); });
     // A key during the title ends the intro: the help is not shown.
     if (pictures.show(TITLE_PICTURE, waitTitle) != 0) return;
     pictures.show(HELP_PICTURE, waitKey);

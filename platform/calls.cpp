@@ -54,6 +54,17 @@ std::function<void(bool)>& textEntryHook() {
 
 void setTextEntryHook(std::function<void(bool)> hook) { textEntryHook() = std::move(hook); }
 
+namespace {
+
+std::function<void(const char*, std::int64_t)>& awaitFileHook() {
+    static auto* hook = new std::function<void(const char*, std::int64_t)>;  // never destroyed
+    return *hook;
+}
+
+}  // namespace
+
+void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook) { awaitFileHook() = std::move(hook); }
+
 }  // namespace platform::detail
 
 namespace platform {
@@ -105,6 +116,10 @@ void textEntry(bool on) {
     // A replay types its own name: no keyboard opens for the watcher.
     if (replay::mode() == replay::Mode::Playing) on = false;
     if (const auto& hook = detail::textEntryHook()) hook(on);
+}
+
+void awaitFile(const char* name, std::int64_t bytes) {
+    if (const auto& hook = detail::awaitFileHook()) hook(name, bytes);
 }
 
 void pacedStep() {

@@ -97,4 +97,7 @@ void setExitHook(std::function<void(int)> hook);
 // Hears of textEntry() (null: nothing); a replay being played asks for no text.
 void setTextEntryHook(std::function<void(bool)> hook);
 
+// Carries out awaitFile() (null: the files are all there).
+void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook);
+
 }  // namespace platform::detail

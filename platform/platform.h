@@ -96,6 +96,14 @@ void showStatus(const char* text);
 // does nothing unless a backend asked to hear of it.
 void textEntry(bool on);
 
+// --- Files ------------------------------------------------------------------
+
+// The game is about to read the first `bytes` bytes of its file `name` (all
+// of it for bytes < 0). A backend whose files may still be arriving (the
+// browser's, over the network) waits here until they have come or cannot
+// come, the machine idle meanwhile; the others return at once.
+void awaitFile(const char* name, std::int64_t bytes);
+
 // --- Break ------------------------------------------------------------------
 
 // Returns 0 to end the program at once with status 0, as DOS's break handler.

@@ -96,7 +96,13 @@
   var host = function () { return Module.tarvolkHost; };
   var ready = function () { return window.Module && Module.tarvolkHost && Module.tarvolkHost.running; };
 
-  function loaded() { $('loading').hidden = true; }
+  // The start is over (offline.js waits for it).
+  function loaded() {
+    $('loading').hidden = true;
+    if (document.body.dataset.started) return;
+    document.body.dataset.started = '1';
+    document.dispatchEvent(new Event('tarvolk-started'));
+  }
 
   // The title tells the level being played, or that the game is paused.
   var levelStatus = '';
@@ -119,6 +125,8 @@
       else loaded();
     },
     onFirstPicture: loaded,
+    // The game waits for the rest of its pictures.
+    onLoading: function (on) { $('loading').hidden = !on; },
     onPaused: function (on) {
       $('paused').hidden = !on;
       $('pause').setAttribute('aria-pressed', String(on));

@@ -1,11 +1,15 @@
 // A static file server for the web edition's folder, on the loopback
-// address only. Prints the address once it listens.
+// address only. Prints the address once it listens. Code and pictures go out
+// compressed (brotli, else gzip) to a browser that takes it, as a web server
+// set up for the site would send them.
 //
 //   node web/serve.mjs DIR [--port N]      N = 0 picks a free port
 import { createServer } from 'node:http';
 import { open, realpath } from 'node:fs/promises';
 import { constants } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { promisify } from 'node:util';
+import { brotliCompress, constants as zlib, gzip } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -68,6 +72,41 @@ async function readRegular(file) {
   }
 }
 
+// Types worth compressing (PNG is compressed already), and what the browser
+// takes, best first. Compressed once per file's contents: brotli's middle
+// quality costs a tenth of its best for a tenth more bytes.
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.pic', '.webmanifest']);
+const ENCODINGS = [
+  ['br', promisify(brotliCompress), (size) => ({ params: { [zlib.BROTLI_PARAM_QUALITY]: 6, [zlib.BROTLI_PARAM_SIZE_HINT]: size } })],
+  ['gzip', promisify(gzip), () => ({ level: 9 })],
+];
+const packed = new Map();  // "encoding file" -> { plain, body } of the file's last contents
+
+function accepted(header, name) {
+  return String(header || '').split(',').some((part) => {
+    const [coding, ...params] = part.trim().split(';').map((x) => x.trim());
+    const q = params.find((p) => p.startsWith('q='));
+    return coding === name && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+// The encoding and body to send: compressed when that helps and the browser
+// takes it.
+async function encoded(request, file, body) {
+  if (!COMPRESSIBLE.has(extname(file)) || body.length < 1024) return { encoding: null, body };
+  for (const [name, compress, options] of ENCODINGS) {
+    if (!accepted(request.headers['accept-encoding'], name)) continue;
+    const id = `${name} ${file}`;
+    let kept = packed.get(id);
+    if (!kept?.plain.equals(body)) {
+      kept = { plain: body, body: await compress(body, options(body.length)) };
+      packed.set(id, kept);
+    }
+    return { encoding: name, body: kept.body };
+  }
+  return { encoding: null, body };
+}
+
 async function answer(request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -78,16 +117,20 @@ async function answer(request, response) {
     response.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
     return;
   }
-  const body = await readRegular(file).catch(() => null);
-  if (body === null) {
+  const read = await readRegular(file).catch(() => null);
+  if (read === null) {
     response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     return;
   }
-  response.writeHead(200, {
+  const { encoding, body } = await encoded(request, file, read);
+  const headers = {
     'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
     'Content-Length': body.length,
     'Cache-Control': 'no-cache',
-  });
+  };
+  if (COMPRESSIBLE.has(extname(file))) headers.Vary = 'Accept-Encoding';
+  if (encoding) headers['Content-Encoding'] = encoding;
+  response.writeHead(200, headers);
   response.end(request.method === 'HEAD' ? undefined : body);
 }
 

@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2154  # build, work, seconds, root: bench/run's
 # The web edition in headless Chromium, each case in a browser of its own:
 # navigation to the first picture (online, and offline from the service
-# worker), the download, the browser's CPU while waiting and while playing, the tick period,
-# packing a player's photos.
+# worker), the bytes before it, the download, the browser's CPU while waiting and while
+# playing, the tick period, packing a player's photos.
 # Needs a site from scripts/build-web (TARVOLK_WEB_SITE, default
 # build/web-site) and the browser tests' node modules. Sourced by bench/run.
 
@@ -14,9 +14,10 @@ section_web() {
   fi
   node "$root/bench/web.mjs" "$site" "$seconds" >"$work/web.out" 2>"$work/web.err" || failed web "$work/web.err"
   local out=$work/web.out
-  row "web: navigation to first picture, local server, median of 10" "$(value first_picture_median_ms "$out") ms" "<= 400 ms"
-  row "web: navigation to first picture, slowest of 10" "$(value first_picture_max_ms "$out") ms" "-"
-  row "web: navigation to first picture offline (service worker), median of 10" "$(value offline_first_picture_median_ms "$out") ms" "-"
+  row "web: navigation to first picture, local server, median of 10" "$(value first_picture_median_ms "$out") ms" "<= 250 ms"
+  row "web: navigation to first picture, slowest of 10" "$(value first_picture_max_ms "$out") ms" "<= 400 ms"
+  row "web: bytes over the network before the first picture, median" "$(value bytes_before_first_picture_kb "$out") KB" "<= 400 KB"
+  row "web: navigation to first picture offline (service worker), median of 10" "$(value offline_first_picture_median_ms "$out") ms" "<= 200 ms"
   row "web: navigation to first picture offline (service worker), slowest of 10" "$(value offline_first_picture_max_ms "$out") ms" "-"
   row "web: script + wasm, gzipped" "$(value gzip_kb "$out") KB" "<= 300 KB"
   row "web: the packer of own images (scripts + wasm), gzipped, loaded when used" "$(value packer_gzip_kb "$out") KB" "-"

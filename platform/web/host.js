@@ -3,7 +3,7 @@
 //
 // The page sets, before this script loads:
 //   Module.canvas          the 320x200 canvas
-//   Module.picturesUrl     the default pictures file (default "tarvolk.pic")
+//   Module.picturesUrl     the default pictures (pictures.js fetches them)
 //   Module.onGraphics(on)  the game opened or closed its screen
 //   Module.onPaused(on)    the game froze or went on
 //   Module.onStatus(text)  the level being played, for the title; '' between levels
@@ -20,7 +20,7 @@
 // Files: the game runs in /tarvolk (in memory) with tarvolk.pic and
 // tarvolk.dat, as on the desktop. /store is the browser's IndexedDB (IDBFS)
 // and keeps the high-score table and the player's own pictures, if any; the
-// default pictures come with the page each time.
+// default pictures come with the page each time (pictures.js).
 
 Module.tarvolkHost = (function () {
   'use strict';
@@ -42,13 +42,6 @@ Module.tarvolkHost = (function () {
     // showed (ms since navigation), and the start and asked length of sleeps.
     stats: { presents: 0, firstPictureMs: -1, sleeps: [] },
   };
-
-  // The default pictures are fetched while the code compiles.
-  var defaultPictures = (typeof fetch === 'function')
-    ? fetch(Module.picturesUrl || PICTURES).then(function (r) {
-        return r.ok ? r.arrayBuffer() : null;
-      }).catch(function () { return null; })
-    : Promise.resolve(null);
 
   // --- Files -------------------------------------------------------------------
 
@@ -195,10 +188,8 @@ Module.tarvolkHost = (function () {
         FS.writeFile(GAME_DIR + '/' + PICTURES, own);
         return;
       }
-      return defaultPictures.then(function (buffer) {
-        // Without it the game says "Can't open pictures file" itself.
-        if (buffer) FS.writeFile(GAME_DIR + '/' + PICTURES, new Uint8Array(buffer));
-      });
+      // Without them the game says "Can't open pictures file" itself.
+      return Module.tarvolkPictures.prepare(GAME_DIR + '/' + PICTURES);
     }).then(function () {
       FS.chdir(GAME_DIR);
       gameDir = FS.lookupPath(GAME_DIR).node;
@@ -206,10 +197,16 @@ Module.tarvolkHost = (function () {
     });
   }
 
+  // The storage's database is opened while the code compiles, so that
+  // reading it back below does not wait for that too.
+  Promise.resolve().then(function () {
+    if (typeof indexedDB !== 'undefined' && typeof IDBFS !== 'undefined') IDBFS.getDB(STORE_DIR, function () {});
+  }).catch(function () {});
+
   // The files are made once the code's memory exists: the memory file system
   // writes through it, and a write before it is there throws (a stored table
   // read back while the code still compiled was lost so). The default
-  // pictures are fetched meanwhile.
+  // pictures' first part is fetched meanwhile.
   Module.preRun = [].concat(Module.preRun || [], function () {
     addRunDependency('tarvolk-files');
     Promise.resolve().then(prepareFiles).catch(function (err) {
@@ -279,6 +276,7 @@ Module.tarvolkHost = (function () {
       for (var i = 0; i < words.length; ++i) {
         if ((words[i] & 0xFFFFFF) !== 0) {
           stats.firstPictureMs = performance.now();
+          Module.tarvolkPictures.titleShown();
           if (Module.onFirstPicture) Module.onFirstPicture();
           break;
         }

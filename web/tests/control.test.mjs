@@ -188,7 +188,7 @@ test('without its pictures the game says why and ends with status 2', async () =
   try {
     const page = await newPage(browser);
     await page.setRequestInterception(true);
-    page.on('request', (r) => (r.url().endsWith('/tarvolk.pic') ? r.respond({ status: 404, body: '' }) : r.continue()));
+    page.on('request', (r) => (/\/tarvolk(-head)?\.pic$/.test(r.url()) ? r.respond({ status: 404, body: '' }) : r.continue()));
     await page.goto(`${env.server.url}?seed=${SEED}`);
     await page.waitForSelector('#again:not([hidden])', { timeout: patient(15000) });
     assert.equal(await page.evaluate(() => document.body.dataset.ended), '2');

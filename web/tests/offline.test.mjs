@@ -75,7 +75,7 @@ test('installable, and after one visit the game starts and plays offline', async
     await page.keyboard.press('ArrowDown');
     const moved = await playerOnceMoved(page, (at) => at.y > start.y + 8);
     assert.ok(moved.y > start.y + 8, `the player did not move: ${JSON.stringify(moved)}`);
-    const files = ['', 'page.js', 'tarvolk.js', 'tarvolk.wasm', 'tarvolk.pic'].map((f) => server.url + f);
+    const files = ['', 'page.js', 'tarvolk.js', 'tarvolk.wasm', 'tarvolk-head.pic', 'tarvolk.pic'].map((f) => server.url + f);
     for (const file of files) {
       const answer = page.answers.find((a) => a.url.split('?')[0] === file);
       assert.ok(answer && answer.status === 200 && answer.worker, `${file}: ${JSON.stringify(answer)}`);
@@ -97,13 +97,16 @@ function rebuild(site, change, spoil = () => {}) {
   spoil(site);
 }
 
-// Another build: the pictures of the title and of the first level swapped.
+// Another build: the pictures of the title and of the first level swapped,
+// the head of the set made again as scripts/build-web makes it.
 function swapPictures(site) {
   const file = join(site, 'tarvolk.pic');
   const all = readFileSync(file);
   const picture = (k) => all.subarray(k * PICTURE_BYTES, (k + 1) * PICTURE_BYTES);
-  writeFileSync(file, Buffer.concat([picture(5), picture(1), picture(2), picture(3), picture(4), picture(0),
-                                     all.subarray(6 * PICTURE_BYTES)]));
+  const swapped = Buffer.concat([picture(5), picture(1), picture(2), picture(3), picture(4), picture(0),
+                                 all.subarray(6 * PICTURE_BYTES)]);
+  writeFileSync(file, swapped);
+  writeFileSync(join(site, 'tarvolk-head.pic'), swapped.subarray(0, 3 * PICTURE_BYTES));
 }
 const touchPage = (site) => writeFileSync(join(site, 'page.js'), readFileSync(join(site, 'page.js'), 'utf8') + '\n');
 

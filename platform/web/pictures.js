@@ -1,0 +1,141 @@
+// The default pictures, in two parts, so that the title shows before the
+// whole set is read: the game's own screens (the head, made by
+// scripts/build-web from the first pictures of the set) are fetched while the
+// code compiles, the whole file once the first picture shows. Before each read
+// the game asks for the part it needs (web_files.cpp) and waits only for one
+// not yet there. A whole file that does not come, or not as whole pictures,
+// is said on the page and taken away: the game then says it cannot open its
+// pictures.
+//
+// The page may set Module.picturesUrl and Module.picturesHeadUrl (default
+// tarvolk.pic and tarvolk-head.pic), and Module.onLoading(on): the game waits
+// for its pictures, or no longer.
+
+Module.tarvolkPictures = (function () {
+  'use strict';
+  var PICTURE_BYTES = 768 + 64000;
+  var NAME = 'tarvolk.pic';
+  // This long without a byte of the whole file, it is given up: a stalled
+  // connection must not leave the game waiting for ever.
+  var STALL_MS = 30000;
+
+  var path = null;  // where the game reads the file, once it may be written
+  var have = 0;  // bytes of it there
+  var whole = null;  // resolves once the whole file is there or never will be
+  var settled = false;
+
+  function get(url, options) {
+    return typeof fetch === 'function' ? fetch(url, options) : Promise.reject(new Error('no fetch'));
+  }
+
+  // The head, asked for at once (the page preloads it): null when it cannot
+  // serve, and the whole file is waited for instead.
+  var head = get(Module.picturesHeadUrl || 'tarvolk-head.pic').then(function (r) {
+    return r.ok ? r.arrayBuffer() : null;
+  }).then(function (buffer) {
+    var bytes = buffer && new Uint8Array(buffer);
+    return bytes && bytes.length > 0 && bytes.length % PICTURE_BYTES === 0 ? bytes : null;
+  }).catch(function () { return null; });
+
+  // The body of a response, read as it comes, each part restarting the clock.
+  function body(response, restart) {
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+    }
+    var reader = response.body.getReader();
+    var parts = [];
+    var length = 0;
+    function next() {
+      return reader.read().then(function (step) {
+        if (step.done) {
+          var bytes = new Uint8Array(length);
+          for (var i = 0, at = 0; i < parts.length; at += parts[i].length, ++i) bytes.set(parts[i], at);
+          return bytes;
+        }
+        restart();
+        parts.push(step.value);
+        length += step.value.length;
+        return next();
+      });
+    }
+    return next();
+  }
+
+  function fetchWhole() {
+    var abort = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = null;
+    var stalled = false;
+    function restart() {
+      clearTimeout(timer);
+      timer = setTimeout(function () {
+        stalled = true;
+        if (abort) abort.abort();
+      }, STALL_MS);
+    }
+    restart();
+    return get(Module.picturesUrl || NAME, abort ? { signal: abort.signal } : {}).then(function (r) {
+      if (!r.ok) throw new Error('the server answered ' + r.status);
+      return body(r, restart);
+    }).then(function (bytes) {
+      clearTimeout(timer);
+      if (bytes.length === 0 || bytes.length % PICTURE_BYTES !== 0) {
+        throw new Error('it came as ' + bytes.length + ' bytes, not a whole number of pictures of ' +
+                        PICTURE_BYTES + ' bytes');
+      }
+      return bytes;
+    }, function (err) {
+      clearTimeout(timer);
+      throw stalled ? new Error('nothing came for ' + STALL_MS / 1000 + ' seconds') : err;
+    });
+  }
+
+  function remove() {
+    try { FS.unlink(path); } catch (e) {}
+    have = 0;
+  }
+
+  // The whole file, fetched once.
+  function start() {
+    if (!whole) {
+      whole = fetchWhole().then(function (bytes) {
+        FS.writeFile(path, bytes);
+        have = bytes.length;
+      }, function (err) {
+        remove();
+        Module.printErr('tarvolk: the pictures did not arrive whole (' + (err && err.message || err) +
+                        '); loading the page again tries again');
+      }).then(function () { settled = true; });
+    }
+    return whole;
+  }
+
+  return {
+    // The game's file is to be made at path: the head first, or the whole
+    // file when there is no head. Resolves once the game may start.
+    prepare: function (where) {
+      path = where;
+      return head.then(function (bytes) {
+        if (!bytes) return start();
+        FS.writeFile(path, bytes);
+        have = bytes.length;
+      });
+    },
+
+    // The first picture shows: the rest may come now without holding it up.
+    titleShown: function () {
+      if (path) start();
+    },
+
+    // Resolves once the first `bytes` of the file `name` are there (all of it
+    // for bytes < 0), or cannot come.
+    awaitFile: function (name, bytes) {
+      if (!path || (name !== NAME && name !== path) || settled || (bytes >= 0 && bytes <= have)) {
+        return Promise.resolve();
+      }
+      if (Module.onLoading) Module.onLoading(true);
+      return start().then(function () {
+        if (Module.onLoading) Module.onLoading(false);
+      });
+    },
+  };
+})();
