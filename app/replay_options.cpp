@@ -29,8 +29,11 @@ Early& early() {
 }
 
 // The pictures file's checksum; a file of more pictures than the game can
-// number is refused unread.
+// number is refused unread. A browser may have only the file's head yet: the
+// sum its server promised for the whole stands, or the whole is waited for.
 bool picturesChecksum(std::uint64_t& sum, std::string& error) {
+    if (platform::promisedChecksum(PICTURES_FILE, sum)) return true;
+    platform::awaitFile(PICTURES_FILE, -1);
     return replay::fileChecksum(PICTURES_FILE, (MAX_PICTURES + 1) * PICTURE_BYTES - 1, sum, error);
 }
 

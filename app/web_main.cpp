@@ -32,10 +32,11 @@ std::string replayPath(bool watched) {
     return length > 0 && length < static_cast<int>(sizeof path) ? std::string(path) : std::string();
 }
 
-// Before the game object reads its table (the files are in place by then): a
-// replay to watch gives the game the table it was recorded with, in a folder
-// of its own, so that the player's table is neither read nor written.
-[[gnu::constructor(101)]] void openWatchedReplay() {
+// Before the game object reads its table (the files are in place by then,
+// and the backend's file hooks set): a replay to watch gives the game the
+// table it was recorded with, in a folder of its own, so that the player's
+// table is neither read nor written.
+[[gnu::constructor(102)]] void openWatchedReplay() {
     const std::string path = replayPath(true);
     if (!path.empty()) openReplayEarly(path);
 }

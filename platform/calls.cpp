@@ -65,6 +65,19 @@ std::function<void(const char*, std::int64_t)>& awaitFileHook() {
 
 void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook) { awaitFileHook() = std::move(hook); }
 
+namespace {
+
+std::function<bool(const char*, std::uint64_t&)>& promisedChecksumHook() {
+    static auto* hook = new std::function<bool(const char*, std::uint64_t&)>;  // never destroyed
+    return *hook;
+}
+
+}  // namespace
+
+void setPromisedChecksumHook(std::function<bool(const char*, std::uint64_t&)> hook) {
+    promisedChecksumHook() = std::move(hook);
+}
+
 }  // namespace platform::detail
 
 namespace platform {
@@ -120,6 +133,11 @@ void textEntry(bool on) {
 
 void awaitFile(const char* name, std::int64_t bytes) {
     if (const auto& hook = detail::awaitFileHook()) hook(name, bytes);
+}
+
+bool promisedChecksum(const char* name, std::uint64_t& sum) {
+    const auto& hook = detail::promisedChecksumHook();
+    return hook && hook(name, sum);
 }
 
 void pacedStep() {

@@ -100,4 +100,7 @@ void setTextEntryHook(std::function<void(bool)> hook);
 // Carries out awaitFile() (null: the files are all there).
 void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook);
 
+// Carries out promisedChecksum() (null: nothing is promised).
+void setPromisedChecksumHook(std::function<bool(const char*, std::uint64_t&)> hook);
+
 }  // namespace platform::detail

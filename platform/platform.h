@@ -104,6 +104,12 @@ void textEntry(bool on);
 // come, the machine idle meanwhile; the others return at once.
 void awaitFile(const char* name, std::int64_t bytes);
 
+// While the file `name` is still arriving, the checksum of the whole of it
+// (FNV-1a, 64 bits) when its sender gave it ahead: true with it in sum. The
+// file is refused on arrival unless it matches. False when the file is all
+// there or nothing was promised.
+bool promisedChecksum(const char* name, std::uint64_t& sum);
+
 // --- Break ------------------------------------------------------------------
 
 // Returns 0 to end the program at once with status 0, as DOS's break handler.

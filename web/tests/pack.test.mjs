@@ -113,6 +113,8 @@ test('bad images are refused with the reason and the pictures in use stay; dropp
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
     await gameRunning(page);
+    // The default set has come whole (the title shows from its head first).
+    await page.waitForFunction(() => Module.tarvolkPictures.isThere('tarvolk.pic', -1), { timeout: patient(30000) });
     const before = await storedPictures(page);
     await page.evaluate(() => { window.sameDocument = true; });
     const input = await page.$('#pictures');
