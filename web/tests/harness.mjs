@@ -70,7 +70,11 @@ export async function launch(profile) {
     defaultViewport: { width: 800, height: 600 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--disable-default-apps', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-default-apps', '--autoplay-policy=no-user-gesture-required',
+           // A page in a hidden tab is still hidden to the game; only its
+           // process is not put behind the others, so that on a busy machine
+           // it starts as soon as a page in front would.
+           '--disable-renderer-backgrounding'],
   });
 }
 
