@@ -196,6 +196,18 @@ export function firstEntry(bytes) {
   return { score: b.readInt32LE(0), level: b.readInt16LE(4), name: name.toString('latin1', 0, end < 0 ? 10 : end) };
 }
 
+// A game played to the table from a fresh page: a capture scored in level 1,
+// Esc, the name typed and entered. The table as stored then.
+export async function scoreAndName(page, name) {
+  await toLevel(page);
+  await scoreACapture(page);
+  await page.keyboard.press('Escape');
+  await toScores(page);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  return tableOnceStored(page);
+}
+
 // The table as stored, once the game has stored one (null after the limit).
 export async function tableOnceStored(page) {
   let table = null;

@@ -8,7 +8,7 @@ import { cpSync } from 'node:fs';
 import { join } from 'node:path';
 import { SITE, openGame, patient, startServer, within } from './harness.mjs';
 import {
-  SEED, env, firstEntry, freshBrowser, profile, scoreACapture, setUp, storedTable, tableOnceStored, toLevel, toScores,
+  SEED, env, firstEntry, freshBrowser, profile, scoreAndName, setUp, storedTable,
 } from './game.mjs';
 import { ended, keptIds, keptNow, lastHeard, sim } from './replays.mjs';
 
@@ -42,13 +42,7 @@ test('a game played in the page is kept, plays in tarvolk-sim to the same end, a
   const browser = await freshBrowser();
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await toLevel(page);
-    await scoreACapture(page);
-    await page.keyboard.press('Escape');
-    await toScores(page);
-    await page.keyboard.type('Rec');
-    await page.keyboard.press('Enter');
-    const table = await tableOnceStored(page);
+    const table = await scoreAndName(page, 'Rec');
     assert.equal(firstEntry(table).name, 'Rec');
     await page.keyboard.press('Escape');  // leaves Tarvolk
     const status = await ended(page);
@@ -155,13 +149,7 @@ test('the last five games are kept, and a replay that cannot be kept loses neith
         return put.apply(this, args);
       };
     }));
-    await toLevel(page);
-    await scoreACapture(page);
-    await page.keyboard.press('Escape');
-    await toScores(page);
-    await page.keyboard.type('Kept');
-    await page.keyboard.press('Enter');
-    const table = await tableOnceStored(page);
+    const table = await scoreAndName(page, 'Kept');
     assert.equal(firstEntry(table).name, 'Kept');
     assert.match(await page.$eval('#console', (c) => c.textContent + '') + await page.$eval('#message', (m) => m.textContent),
                  /replay could not be kept in the browser/);

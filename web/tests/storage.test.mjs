@@ -10,7 +10,8 @@ import {
   PICTURE_BYTES, launch, newPage, openGame, patient, simulate, waitForScreen, waitForScreens,
 } from './harness.mjs';
 import {
-  PICTURES, SEED, env, freshBrowser, profile, firstEntry, scoreACapture, setUp, tableOnceStored, toLevel, toScores,
+  PICTURES, SEED, env, freshBrowser, profile, firstEntry, scoreACapture, scoreAndName, setUp, tableOnceStored, toLevel,
+  toScores,
 } from './game.mjs';
 
 setUp();
@@ -21,15 +22,9 @@ test('a scripted capture scores, and the name typed for it outlives the browser'
   let table;
   try {
     const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await toLevel(page);
-    await scoreACapture(page);
-    await page.keyboard.press('Escape');
-    // The high-score screen asks for a name: the table was empty.
-    await toScores(page);
-    await page.keyboard.type('Web');
-    await page.keyboard.press('Enter');
-    // The save is in IndexedDB before the game goes on; close at once.
-    table = await tableOnceStored(page);
+    // The high-score screen asks for a name: the table was empty. The save
+    // is in IndexedDB before the game goes on; close at once.
+    table = await scoreAndName(page, 'Web');
     assert.ok(table, 'the table reached the browser storage');
   } finally {
     await browser.close();
