@@ -171,7 +171,7 @@ Module.tarvolkPictures = (function () {
 
     // The whole file's promised checksum while it is still to come, or null.
     promisedChecksum: function (name) {
-      return path && (name === NAME || name === path) && !settled && promised ? promised.sum : null;
+      return !this.isThere(name, -1) && promised ? promised.sum : null;
     },
 
     // Whether the first `bytes` of the file `name` (all for bytes < 0) are
