@@ -40,16 +40,35 @@ function prepare(job) {
       bitmap.close();
       return { error: message() };
     }
-    var canvas = new OffscreenCanvas(w, h);
-    var context = canvas.getContext('2d', { willReadFrequently: true });
-    context.drawImage(bitmap, 0, 0);
-    bitmap.close();
-    packer.HEAPU8.set(context.getImageData(0, 0, w, h).data, at);
-    canvas.width = canvas.height = 0;
-    var id = packer.ccall('tarvolk_pack_prepare', 'number', ['string'], [job.name]);
-    return id < 0 ? { error: message() } : { id: id, warning: message() };
+    return pixelsInto(bitmap, packer.HEAPU8.subarray(at, at + w * h * 4)).then(function () {
+      var id = packer.ccall('tarvolk_pack_prepare', 'number', ['string'], [job.name]);
+      return id < 0 ? { error: message() } : { id: id, warning: message() };
+    });
   }, function (e) {
     return { error: job.name + ': ' + e.message };
+  });
+}
+
+// Copies the bitmap's pixels as RGBA into place, and closes it. A video frame
+// copies them straight; a canvas, where there is no VideoFrame, reads them
+// back through a copy of its own, several times slower on a photo.
+function pixelsInto(bitmap, place) {
+  var frame = null;
+  try {
+    if (typeof VideoFrame === 'function') frame = new VideoFrame(bitmap, { timestamp: 0 });
+  } catch (e) {}
+  var copied = frame ? frame.copyTo(place, { format: 'RGBA' }).then(function () { return true; }, function () { return false; })
+                     : Promise.resolve(false);
+  return copied.then(function (done) {
+    if (frame) frame.close();
+    if (!done) {
+      var canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      var context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(bitmap, 0, 0);
+      place.set(context.getImageData(0, 0, bitmap.width, bitmap.height).data);
+      canvas.width = canvas.height = 0;
+    }
+    bitmap.close();
   });
 }
 

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { PICTURE_BYTES, openGame, patient, simulate, waitForScreens } from './harness.mjs';
+import { PICTURE_BYTES, SITE, openGame, patient, simulate, waitForScreens } from './harness.mjs';
 import { PICTURES, SEED, env, freshBrowser, profile, setUp } from './game.mjs';
 import { CIRCLE_INK, circle, photo } from './images.mjs';
 import { writeRgbaPng } from './png.mjs';
@@ -47,49 +47,100 @@ function extentOf({ palette, pixels }, rgb) {
   return { width: right - left + 1, height: bottom - top + 1 };
 }
 
+// How far apart two pictures look, in the palette's steps of 0 to 63: on
+// average and at most, over every pixel's red, green and blue.
+function shownDifference(a, b) {
+  let sum = 0, most = 0;
+  for (let i = 0; i < a.pixels.length; ++i) {
+    for (let c = 0; c < 3; ++c) {
+      const d = Math.abs(a.palette[a.pixels[i] * 3 + c] - b.palette[b.pixels[i] * 3 + c]);
+      sum += d;
+      most = Math.max(most, d);
+    }
+  }
+  return { mean: sum / (a.pixels.length * 3), most };
+}
+
 const storedPictures = (page) => page.evaluate(() => Array.from(Module.FS.readFile('/tarvolk/tarvolk.pic')));
 const gameRunning = (page) =>
   page.waitForFunction(() => window.Module && Module.tarvolkHost && Module.tarvolkHost.running, { timeout: patient(15000) });
 
-test('images chosen in the page become the pictures file tarvolk-pics packs of them, played, circles round', async () => {
-  assert.ok(PICS && existsSync(PICS), 'TARVOLK_PICS names tarvolk-pics');
-  const dir = profile('pack');
-  // A drawing at 4:3, one far wider (cropped at the sides), a photo's worth
-  // of colours (quantised and dithered) and one so small it is warned of.
-  const images = [
-    writeImage(dir, 'round.png', circle(640, 480, 150)),
-    writeImage(dir, 'wide.png', circle(900, 300, 100)),
-    writeImage(dir, 'photo.png', photo(1200, 900, 7)),
-    writeImage(dir, 'tiny.png', circle(100, 80, 30)),
-  ];
-  const native = join(dir, 'native.pic');
-  execFileSync(PICS, ['pack', '--screens', 'default', native, ...images], { stdio: 'ignore' });
-  const expected = readFileSync(native);
-  const screens = simulate({ pictures: native, seed: SEED, shots: { title: 1500, help: 3900 } });
+// A photo that fades out from left to right, down to nothing: its colours
+// count by their alpha, which must come from the file as it stands.
+function faded(width, height) {
+  const image = photo(width, height, 3);
+  for (let i = 0; i < width * height; ++i) image.rgba[i * 4 + 3] = 255 - Math.floor((i % width) * 256 / width);
+  return image;
+}
 
-  const browser = await freshBrowser();
-  try {
-    const page = await openGame(browser, env.server.url, `?seed=${SEED}`);
-    await gameRunning(page);
-    const input = await page.$('#pictures');
-    await Promise.all([page.waitForNavigation({ timeout: patient(120000) }), input.uploadFile(...images)]);
-    await gameRunning(page);
-    const packed = Buffer.from(await storedPictures(page));
-    assert.equal(packed.length, 7 * PICTURE_BYTES, 'three screens and four pictures');
-    assert.ok(packed.equals(expected), 'the page packed the same bytes as tarvolk-pics');
-    assert.match(await page.$eval('#message', (m) => m.textContent), /Warning: tiny\.png is small \(100 x 80\): enlarged 3\.2 times/);
-    await waitForScreens(page, [screens.title.rgba, screens.help.rgba]);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await browser.close();
-  }
-  // Shown at 4:3 a screen pixel is 1.2 times as tall as wide: a circle is
-  // 1.2 times as many pixels wide as tall, cropped or not.
-  for (const k of [3, 4]) {
-    const { width, height } = extentOf(pictureOf(expected, k), CIRCLE_INK);
-    assert.ok(Math.abs(width - 1.2 * height) <= 2, `picture ${k}: the circle is ${width} x ${height} pixels`);
-  }
-});
+// The pixels are read out of the decoded image through a video frame, or,
+// in a browser without VideoFrame, through a canvas.
+const READ_WAYS = [
+  { way: 'through a video frame', before: null },
+  {
+    way: 'through a canvas, where there is no VideoFrame',
+    before: async (page) => {
+      await page.setBypassServiceWorker(true);
+      await page.setRequestInterception(true);
+      page.on('request', async (r) => {
+        if (!r.url().endsWith('/pack-worker.js')) return r.continue();
+        const body = readFileSync(join(SITE, 'pack-worker.js'), 'utf8');
+        r.respond({ contentType: 'text/javascript', body: `self.VideoFrame = undefined;\n${body}` });
+      });
+    },
+  },
+];
+
+for (const { way, before } of READ_WAYS) {
+  test(`images chosen in the page become the pictures file tarvolk-pics packs of them, read ${way}, played, circles round`, async () => {
+    assert.ok(PICS && existsSync(PICS), 'TARVOLK_PICS names tarvolk-pics');
+    const dir = profile('pack');
+    // A drawing at 4:3, one far wider (cropped at the sides), a photo's worth
+    // of colours (quantised and dithered), one so small it is warned of, and
+    // one partly see-through.
+    const images = [
+      writeImage(dir, 'round.png', circle(640, 480, 150)),
+      writeImage(dir, 'wide.png', circle(900, 300, 100)),
+      writeImage(dir, 'photo.png', photo(1200, 900, 7)),
+      writeImage(dir, 'tiny.png', circle(100, 80, 30)),
+      writeImage(dir, 'faded.png', faded(800, 600)),
+    ];
+    const native = join(dir, 'native.pic');
+    execFileSync(PICS, ['pack', '--screens', 'default', native, ...images], { stdio: 'ignore' });
+    const expected = readFileSync(native);
+    const screens = simulate({ pictures: native, seed: SEED, shots: { title: 1500, help: 3900 } });
+
+    const browser = await freshBrowser();
+    try {
+      const page = await openGame(browser, env.server.url, `?seed=${SEED}`, before);
+      await gameRunning(page);
+      const input = await page.$('#pictures');
+      await Promise.all([page.waitForNavigation({ timeout: patient(120000) }), input.uploadFile(...images)]);
+      await gameRunning(page);
+      const packed = Buffer.from(await storedPictures(page));
+      assert.equal(packed.length, 8 * PICTURE_BYTES, 'three screens and five pictures');
+      const opaque = 7 * PICTURE_BYTES;
+      assert.ok(packed.subarray(0, opaque).equals(expected.subarray(0, opaque)),
+                'the page packed the same bytes as tarvolk-pics of the opaque images');
+      // The browser hands a see-through pixel's colour back a step off
+      // (through premultiplied alpha), so the quantiser may choose another
+      // palette: the picture must look the same, not be the same bytes.
+      const { mean, most } = shownDifference(pictureOf(packed, 7), pictureOf(expected, 7));
+      assert.ok(mean < 2 && most <= 12, `faded.png looks as tarvolk-pics packs it (off by ${mean.toFixed(2)} on average, ${most} at most)`);
+      assert.match(await page.$eval('#message', (m) => m.textContent), /Warning: tiny\.png is small \(100 x 80\): enlarged 3\.2 times/);
+      await waitForScreens(page, [screens.title.rgba, screens.help.rgba]);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await browser.close();
+    }
+    // Shown at 4:3 a screen pixel is 1.2 times as tall as wide: a circle is
+    // 1.2 times as many pixels wide as tall, cropped or not.
+    for (const k of [3, 4]) {
+      const { width, height } = extentOf(pictureOf(expected, k), CIRCLE_INK);
+      assert.ok(Math.abs(width - 1.2 * height) <= 2, `picture ${k}: the circle is ${width} x ${height} pixels`);
+    }
+  });
+}
 
 // Each refused, with what the page says; nothing changes.
 const BAD = [
