@@ -5,7 +5,7 @@
 //
 //   node web/serve.mjs DIR [--port N]      N = 0 picks a free port
 import { createServer } from 'node:http';
-import { open, realpath } from 'node:fs/promises';
+import { open, readdir, realpath } from 'node:fs/promises';
 import { constants } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { promisify } from 'node:util';
@@ -146,7 +146,19 @@ server.on('error', (e) => {
   console.error(`serve: cannot listen on 127.0.0.1:${port}: ${why}`);
   process.exit(1);
 });
+// The site's own files are compressed as soon as the server listens, so
+// that the first visit does not wait for it.
+async function compressAhead() {
+  const names = await readdir(realRoot).catch(() => []);
+  for (const name of names) {
+    const file = join(realRoot, name);
+    const read = await readRegular(file).catch(() => null);
+    if (read) await encoded({ headers: { 'accept-encoding': 'br' } }, file, read).catch(() => {});
+  }
+}
+
 server.listen(port, '127.0.0.1', () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
+  compressAhead();
 });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => server.close(() => process.exit(0)));
