@@ -79,8 +79,35 @@ async function networkElseKept(request) {
   return (await kept(request)) || response;
 }
 
+// A connection that hangs rather than fails (a captive portal, a train's
+// signal) must not hold the start until the browser gives up: past this long
+// the kept copy answers the page, and then every other file of that page, so
+// that one start never mixes two builds.
+const PATIENCE_MS = 4000;
+const keptPages = new Set();  // the clients whose page came from the kept copy
+
+async function page(request, client) {
+  const network = networkElseKept(request);
+  network.catch(() => {});
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(resolve, PATIENCE_MS, null); });
+  const first = await Promise.race([network.catch(() => null), late]);
+  clearTimeout(timer);
+  if (first) return first;
+  const copy = await kept(request);
+  if (!copy) return network;
+  if (client) keptPages.add(client);
+  return copy;
+}
+
+async function fileOfKeptPage(request) {
+  return (await kept(request)) || networkElseKept(request);
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(networkElseKept(request));
+  if (request.mode === 'navigate') event.respondWith(page(request, event.resultingClientId));
+  else if (keptPages.has(event.clientId)) event.respondWith(fileOfKeptPage(request));
+  else event.respondWith(networkElseKept(request));
 });

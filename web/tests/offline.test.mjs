@@ -6,9 +6,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import {
-  PICTURE_BYTES, SITE, launch, newPage, patient, scratchDir, simulate, startServer, waitForScreen, waitForScreens,
+  PICTURE_BYTES, SITE, launch, newPage, patient, scratchDir, simulate, sleep, startServer, waitForScreen, waitForScreens,
 } from './harness.mjs';
 import { SEED, env, player, playerOnceMoved, profile, setUp, toLevel } from './game.mjs';
 
@@ -83,6 +84,63 @@ test('installable, and after one visit the game starts and plays offline', async
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
+    server.stop();
+  }
+});
+
+// The server replaced by one that takes connections on its port and never
+// answers: a network that hangs rather than fails.
+async function hangServer(server) {
+  server.stop();
+  const port = Number(new URL(server.url).port);
+  const sockets = new Set();
+  const hanging = createServer((socket) => {
+    sockets.add(socket);
+    socket.on('error', () => {});
+  });
+  const end = Date.now() + patient(10000);
+  for (;;) {
+    const error = await new Promise((resolve) => {
+      hanging.once('error', resolve);
+      hanging.listen(port, '127.0.0.1', () => resolve(null));
+    });
+    if (!error) break;
+    // The stopped server's port comes free once it has ended.
+    if (error.code !== 'EADDRINUSE' || Date.now() > end) throw error;
+    await sleep(50);
+  }
+  return {
+    stop() {
+      for (const socket of sockets) socket.destroy();
+      hanging.close();
+    },
+    requests: () => sockets.size,
+  };
+}
+
+test('on a connection that hangs, the kept copy starts the game after a few seconds, all of one build', async () => {
+  const server = await startServer(SITE);
+  const browser = await launch(profile('hanging'));
+  let hanging = null;
+  try {
+    const page = await watchedPage(browser);
+    await page.goto(`${server.url}?seed=${SEED}`);
+    await waitForScreen(page, env.screens.title.rgba);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    hanging = await hangServer(server);
+    page.answers = [];
+    await page.reload();
+    await waitForScreens(page, [env.screens.title.rgba, env.screens.help.rgba], { timeout: 30000 });
+    assert.ok(hanging.requests() > 0, 'the page asked the hanging server first');
+    const files = ['', 'page.js', 'tarvolk.js', 'tarvolk.wasm', 'tarvolk-head.pic'].map((f) => server.url + f);
+    for (const file of files) {
+      const answer = page.answers.find((a) => a.url.split('?')[0] === file);
+      assert.ok(answer && answer.status === 200 && answer.worker, `${file}: ${JSON.stringify(answer)}`);
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    if (hanging) hanging.stop();
     server.stop();
   }
 });
