@@ -107,7 +107,13 @@ async function fileOfKeptPage(request) {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  if (request.mode === 'navigate') event.respondWith(page(request, event.resultingClientId));
-  else if (keptPages.has(event.clientId)) event.respondWith(fileOfKeptPage(request));
-  else event.respondWith(networkElseKept(request));
+  if (request.mode === 'navigate') {
+    event.respondWith(page(request, event.resultingClientId));
+  } else if (keptPages.has(event.clientId)) {
+    // A worker the page starts (the packer's) is of the same build.
+    if (event.resultingClientId) keptPages.add(event.resultingClientId);
+    event.respondWith(fileOfKeptPage(request));
+  } else {
+    event.respondWith(networkElseKept(request));
+  }
 });

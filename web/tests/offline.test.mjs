@@ -12,6 +12,8 @@ import {
   PICTURE_BYTES, SITE, launch, newPage, patient, scratchDir, simulate, sleep, startServer, waitForScreen, waitForScreens,
 } from './harness.mjs';
 import { SEED, env, player, playerOnceMoved, profile, setUp, toLevel } from './game.mjs';
+import { circle } from './images.mjs';
+import { writeRgbaPng } from './png.mjs';
 
 setUp();
 
@@ -118,7 +120,7 @@ async function hangServer(server) {
   };
 }
 
-test('on a connection that hangs, the kept copy starts the game after a few seconds, all of one build', async () => {
+test('on a connection that hangs, the kept copy starts the game after a few seconds, and packs, all of one build', async () => {
   const server = await startServer(SITE);
   const browser = await launch(profile('hanging'));
   let hanging = null;
@@ -137,6 +139,16 @@ test('on a connection that hangs, the kept copy starts the game after a few seco
       const answer = page.answers.find((a) => a.url.split('?')[0] === file);
       assert.ok(answer && answer.status === 200 && answer.worker, `${file}: ${JSON.stringify(answer)}`);
     }
+    // The packer's worker and its code come from the same kept build.
+    const image = join(profile('hanging-image'), 'round.png');
+    const drawing = circle(320, 240, 60);
+    writeRgbaPng(image, drawing.rgba, drawing.width, drawing.height);
+    const input = await page.$('#pictures');
+    await Promise.all([page.waitForNavigation({ timeout: patient(60000) }), input.uploadFile(image)]);
+    await page.waitForFunction(() => window.Module && Module.tarvolkHost && Module.tarvolkHost.running,
+                               { timeout: patient(30000) });
+    const stored = await page.evaluate(() => Module.FS.readFile('/tarvolk/tarvolk.pic').length);
+    assert.equal(stored, 4 * PICTURE_BYTES, 'three screens and the packed image');
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
