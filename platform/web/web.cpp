@@ -4,10 +4,10 @@
 // The game runs on the page's one thread. Its blocking calls (sleeps, pauses)
 // give the thread back to the browser through Asyncify, so the page stays
 // alive; everything else happens inside platform calls, as in the window. The
-// browser half lives in host.js, which these files reach by Module.tarvolkHost.
-// This file holds the platform calls that only pass on to it; the screen is in
-// web_present.cpp, the waits and the pause in web_wait.cpp, the page's calls in
-// web_exports.cpp.
+// browser half lives in host.js and the host_*.js after it, which these files
+// reach by Module.tarvolkHost. This file holds the platform calls that only
+// pass on to it; the screen is in web_present.cpp, the waits and the pause in
+// web_wait.cpp, the page's calls in web_exports.cpp.
 
 #include "platform/backend.h"
 #include "platform/common.h"
