@@ -1,5 +1,5 @@
 // The web page's entry: the game in a browser tab. The page passes ?seed=N as
-// "--seed N"; the files are in place before main runs (platform/web/host.js),
+// "--seed N"; the files are in place before main runs (platform/web/host_files.js),
 // and the page's replays say whether this game is recorded or a replay is
 // watched (platform/web/replay_host.js).
 #include "app/replay_options.h"
