@@ -3,7 +3,8 @@
 //
 // Every request of the page goes to the network first, so a new build served
 // is the one played at the next load; the kept copy answers only when the
-// network cannot (no connection, or a server error). A build is kept only
+// network cannot (no connection, a server error, or no answer to the page in
+// a few seconds). A build is kept only
 // whole and only as built: each file must match the digest the build wrote
 // here, so a half-copied site or an error page never becomes the offline game.
 'use strict';
