@@ -55,6 +55,14 @@ export async function startServer(root = SITE) {
     stop() {
       try { process.kill(child.pid, 'SIGTERM'); } catch { /* already gone */ }
     },
+    // Gone at once with every connection it had, as a server that crashed:
+    // a stopped one may still answer on a connection the browser kept open.
+    kill() {
+      if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+      const gone = new Promise((resolve) => child.once('exit', resolve));
+      try { process.kill(child.pid, 'SIGKILL'); } catch { /* already gone */ }
+      return gone;
+    },
   };
 }
 

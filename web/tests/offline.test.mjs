@@ -93,7 +93,7 @@ test('installable, and after one visit the game starts and plays offline', async
 // The server replaced by one that takes connections on its port and never
 // answers: a network that hangs rather than fails.
 async function hangServer(server) {
-  server.stop();
+  await server.kill();
   const port = Number(new URL(server.url).port);
   const sockets = new Set();
   const hanging = createServer((socket) => {
@@ -107,7 +107,6 @@ async function hangServer(server) {
       hanging.listen(port, '127.0.0.1', () => resolve(null));
     });
     if (!error) break;
-    // The stopped server's port comes free once it has ended.
     if (error.code !== 'EADDRINUSE' || Date.now() > end) throw error;
     await sleep(50);
   }
