@@ -80,23 +80,23 @@ async function networkElseKept(request) {
   return (await kept(request)) || response;
 }
 
-// A connection that hangs rather than fails (a captive portal, a train's
-// signal) must not hold the start until the browser gives up: past this long
-// the kept copy answers the page, and then every other file of that page, so
-// that one start never mixes two builds.
+// A page comes from the kept copy when the network fails, errs, or hangs
+// rather than fails (a captive portal, a train's signal): past this long
+// without an answer. Every other file of that page then comes from the kept
+// copy too, so that one start never mixes two builds.
 const PATIENCE_MS = 4000;
 const keptPages = new Set();  // the clients whose page came from the kept copy
 
 async function page(request, client) {
-  const network = networkElseKept(request);
+  const network = fetch(request);
   network.catch(() => {});
   let timer;
   const late = new Promise((resolve) => { timer = setTimeout(resolve, PATIENCE_MS, null); });
-  const first = await Promise.race([network.catch(() => null), late]);
+  const answer = await Promise.race([network.then((r) => (r.status < 500 ? r : null), () => null), late]);
   clearTimeout(timer);
-  if (first) return first;
+  if (answer) return answer;
   const copy = await kept(request);
-  if (!copy) return network;
+  if (!copy) return network;  // nothing kept: whatever the network gives
   if (client) keptPages.add(client);
   return copy;
 }
