@@ -45,37 +45,27 @@ void breakPoint() {
 
 namespace {
 
-std::function<void(bool)>& textEntryHook() {
-    static auto* hook = new std::function<void(bool)>;  // never destroyed: usable during exit
-    return *hook;
+// What a backend asked to hear of or carry out; never destroyed: usable
+// during exit.
+struct Hooks {
+    std::function<void(bool)> textEntry;
+    std::function<void(const char*, std::int64_t)> awaitFile;
+    std::function<bool(const char*, std::uint64_t&)> promisedChecksum;
+};
+
+Hooks& hooks() {
+    static auto* all = new Hooks;
+    return *all;
 }
 
 }  // namespace
 
-void setTextEntryHook(std::function<void(bool)> hook) { textEntryHook() = std::move(hook); }
+void setTextEntryHook(std::function<void(bool)> hook) { hooks().textEntry = std::move(hook); }
 
-namespace {
-
-std::function<void(const char*, std::int64_t)>& awaitFileHook() {
-    static auto* hook = new std::function<void(const char*, std::int64_t)>;  // never destroyed
-    return *hook;
-}
-
-}  // namespace
-
-void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook) { awaitFileHook() = std::move(hook); }
-
-namespace {
-
-std::function<bool(const char*, std::uint64_t&)>& promisedChecksumHook() {
-    static auto* hook = new std::function<bool(const char*, std::uint64_t&)>;  // never destroyed
-    return *hook;
-}
-
-}  // namespace
+void setAwaitFileHook(std::function<void(const char*, std::int64_t)> hook) { hooks().awaitFile = std::move(hook); }
 
 void setPromisedChecksumHook(std::function<bool(const char*, std::uint64_t&)> hook) {
-    promisedChecksumHook() = std::move(hook);
+    hooks().promisedChecksum = std::move(hook);
 }
 
 }  // namespace platform::detail
@@ -128,15 +118,15 @@ std::int64_t calendarSeconds() { return replay::calendar(static_cast<std::int64_
 void textEntry(bool on) {
     // A replay types its own name: no keyboard opens for the watcher.
     if (replay::mode() == replay::Mode::Playing) on = false;
-    if (const auto& hook = detail::textEntryHook()) hook(on);
+    if (const auto& hook = detail::hooks().textEntry) hook(on);
 }
 
 void awaitFile(const char* name, std::int64_t bytes) {
-    if (const auto& hook = detail::awaitFileHook()) hook(name, bytes);
+    if (const auto& hook = detail::hooks().awaitFile) hook(name, bytes);
 }
 
 bool promisedChecksum(const char* name, std::uint64_t& sum) {
-    const auto& hook = detail::promisedChecksumHook();
+    const auto& hook = detail::hooks().promisedChecksum;
     return hook && hook(name, sum);
 }
 
