@@ -91,11 +91,11 @@ function accepted(header, name) {
 }
 
 // The encoding and body to send: compressed when that helps and the browser
-// takes it.
-async function encoded(request, file, body) {
+// takes it (its Accept-Encoding header is `takes`).
+async function encoded(takes, file, body) {
   if (!COMPRESSIBLE.has(extname(file)) || body.length < 1024) return { encoding: null, body };
   for (const [name, compress, options] of ENCODINGS) {
-    if (!accepted(request.headers['accept-encoding'], name)) continue;
+    if (!accepted(takes, name)) continue;
     const id = `${name} ${file}`;
     let kept = packed.get(id);
     if (!kept?.plain.equals(body)) {
@@ -122,7 +122,7 @@ async function answer(request, response) {
     response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     return;
   }
-  const { encoding, body } = await encoded(request, file, read);
+  const { encoding, body } = await encoded(request.headers['accept-encoding'], file, read);
   const headers = {
     'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
     'Content-Length': body.length,
@@ -147,13 +147,14 @@ server.on('error', (e) => {
   process.exit(1);
 });
 // The site's own files are compressed as soon as the server listens, so
-// that the first visit does not wait for it.
+// that the first visit does not wait for it; each as a request names it, so
+// that only what would be served is read.
 async function compressAhead() {
   const names = await readdir(realRoot).catch(() => []);
   for (const name of names) {
-    const file = join(realRoot, name);
-    const read = await readRegular(file).catch(() => null);
-    if (read) await encoded({ headers: { 'accept-encoding': 'br' } }, file, read).catch(() => {});
+    const file = await fileOf(`/${encodeURIComponent(name)}`);
+    const read = file && await readRegular(file).catch(() => null);
+    if (read) await encoded('br', file, read).catch(() => {});
   }
 }
 
