@@ -1,19 +1,12 @@
 // The window's pixels in memory shared with the X server: a window opened
 // smaller on a small desktop shows the frame exactly, and no ending of the
 // program leaves that memory behind in the system.
+#include "backend_session.h"
 #include "fixtures.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_testing.h"
 #include "test_palette.h"
 #include "xsession.h"
-
-#include <SDL.h>
-#include <SDL_syswm.h>
-#undef None
-#undef Bool
-#undef Status
-#undef Always
-#undef Success
 
 #include <gtest/gtest.h>
 
@@ -40,10 +33,7 @@ class BackendMemory : public ::testing::Test {
 protected:
     void start(const std::string& screen) {
         x_ = std::make_unique<XServer>(logs_.path(), screen);
-        setenv("DISPLAY", x_->name().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("TARVOLK_RENDER");
+        backendsession::useServer(*x_);
     }
     void TearDown() override {
         platform::closeGraphics();

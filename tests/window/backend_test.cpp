@@ -2,6 +2,7 @@
 // key blocks on the connection and wakes for a key or a signal, what changed
 // reaches the screen as rectangles, and a notice shows over it for a while;
 // the screen is read back from the server.
+#include "backend_session.h"
 #include "fixtures.h"
 #include "pause_sign.h"
 #include "platform/platform.h"
@@ -10,14 +11,6 @@
 #include "platform/sdl/sdl_testing.h"
 #include "test_palette.h"
 #include "xsession.h"
-
-#include <SDL.h>
-#include <SDL_syswm.h>
-#undef None
-#undef Bool
-#undef Status
-#undef Always
-#undef Success
 
 #include <gtest/gtest.h>
 
@@ -44,10 +37,7 @@ class Backend : public ::testing::Test {
 protected:
     void SetUp() override {
         x_ = std::make_unique<XServer>(logs_.path());
-        setenv("DISPLAY", x_->name().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("TARVOLK_RENDER");
+        backendsession::useServer(*x_);
     }
     void TearDown() override {
         platform::closeGraphics();
